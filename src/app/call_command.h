@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/context.h"
+
+namespace quillora {
+
+// `quillora call COMMAND [JSON | -]`: prints the compact answer and exits 0, a command's
+// failure on stderr with 1, a rejection on stderr with 2.
+int run_call_command(int argc, char** argv, FolderPicker* picker);
+
+}

@@ -1,0 +1,116 @@
+#include "app/command_table.h"
+
+namespace quillora {
+
+Json const* CommandArgs::take(char const* key)
+{
+    if (m_rejection)
+        return nullptr;
+    auto found = m_arguments.find(key);
+    return found == m_arguments.end() ? nullptr : &*found;
+}
+
+void CommandArgs::reject(char const* key, std::string const& reason)
+{
+    m_rejection = Reply { ReplyKind::Rejected,
+        "invalid args `" + std::string(key) + "` for command `" + m_command + "`: " + reason };
+}
+
+std::string CommandArgs::text(char const* key)
+{
+    if (m_rejection)
+        return {};
+    Json const* value = take(key);
+    if (!value) {
+        reject(key, "missing required key " + std::string(key));
+        return {};
+    }
+    if (!value->is_string()) {
+        reject(key, "invalid type: " + describe_json_value(*value) + ", expected a string");
+        return {};
+    }
+    return value->get<std::string>();
+}
+
+std::vector<std::string> CommandArgs::text_list(char const* key)
+{
+    if (m_rejection)
+        return {};
+    Json const* value = take(key);
+    if (!value) {
+        reject(key, "missing required key " + std::string(key));
+        return {};
+    }
+    if (!value->is_array()) {
+        reject(key, "invalid type: " + describe_json_value(*value) + ", expected a sequence of strings");
+        return {};
+    }
+    std::vector<std::string> texts;
+    texts.reserve(value->size());
+    for (auto const& element : *value) {
+        if (!element.is_string()) {
+            reject(key, "invalid type: " + describe_json_value(element) + ", expected a string");
+            return {};
+        }
+        texts.push_back(element.get<std::string>());
+    }
+    return texts;
+}
+
+std::optional<std::uint64_t> CommandArgs::optional_count(char const* key)
+{
+    if (m_rejection)
+        return std::nullopt;
+    Json const* value = take(key);
+    if (!value || value->is_null())
+        return std::nullopt;
+    if (!value->is_number_unsigned()) {
+        reject(key, "invalid value: " + describe_json_value(*value) + ", expected a non-negative integer");
+        return std::nullopt;
+    }
+    return value->get<std::uint64_t>();
+}
+
+AppConfig CommandArgs::app_config(char const* key)
+{
+    if (m_rejection)
+        return {};
+    Json const* value = take(key);
+    if (!value) {
+        reject(key, "missing required key " + std::string(key));
+        return {};
+    }
+    auto config = app_config_from_json(*value);
+    if (!config) {
+        reject(key, config.error().reason);
+        return {};
+    }
+    return std::move(config).value();
+}
+
+void CommandTable::add(std::string name, CommandHandler handler) { m_handlers.emplace(std::move(name), std::move(handler)); }
+
+bool CommandTable::contains(std::string_view name) const { return m_handlers.find(name) != m_handlers.end(); }
+
+Reply CommandTable::dispatch(std::string_view name, std::string_view arguments_json, AppContext& context) const
+{
+    auto handler = m_handlers.find(name);
+    if (handler == m_handlers.end())
+        return Reply { ReplyKind::Rejected, "command " + std::string(name) + " not found" };
+
+    Json arguments = Json::object();
+    if (!arguments_json.empty()) {
+        arguments = Json::parse(arguments_json, nullptr, false);
+        if (arguments.is_discarded())
+            return Reply { ReplyKind::Rejected, "invalid args for command `" + std::string(name) + "`: the arguments are not JSON" };
+        if (arguments.is_null())
+            arguments = Json::object();
+        if (!arguments.is_object())
+            return Reply { ReplyKind::Rejected,
+                "invalid args for command `" + std::string(name) + "`: expected an object of named arguments" };
+    }
+    CommandArgs args(std::string(name), arguments);
+    return handler->second(args, context);
+}
+
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/context.h"
+#include "models/app_config.h"
+#include "models/json.h"
+#include "utils/result.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillora {
+
+enum class ReplyKind {
+    Ok,       // text is the compact JSON result
+    Failed,   // text is the command's own message
+    Rejected, // unknown command or bad arguments; the command did not run
+};
+
+struct Reply {
+    ReplyKind kind;
+    std::string text;
+};
+
+// Decodes one call's arguments in the order the handler asks for them. The first missing or
+// mistyped argument is remembered and later reads are skipped, so a handler reads all its
+// arguments and then checks `rejection()` once.
+class CommandArgs {
+public:
+    CommandArgs(std::string command, Json const& arguments) : m_command(std::move(command)), m_arguments(arguments) { }
+
+    std::string text(char const* key);
+    std::vector<std::string> text_list(char const* key);
+    std::optional<std::uint64_t> optional_count(char const* key);
+    AppConfig app_config(char const* key);
+
+    std::optional<Reply> rejection() const { return m_rejection; }
+
+private:
+    Json const* take(char const* key);
+    void reject(char const* key, std::string const& reason);
+
+    std::string m_command;
+    Json const& m_arguments;
+    std::optional<Reply> m_rejection;
+};
+
+using CommandHandler = std::function<Reply(CommandArgs&, AppContext&)>;
+
+class CommandTable {
+public:
+    void add(std::string name, CommandHandler handler);
+    bool contains(std::string_view name) const;
+    Reply dispatch(std::string_view name, std::string_view arguments_json, AppContext& context) const;
+
+private:
+    std::map<std::string, CommandHandler, std::less<>> m_handlers;
+};
+
+// The table of every command the host answers.
+CommandTable const& host_commands();
+
+// Plain JSON values (strings, booleans, optional texts) need no record writer.
+inline Json to_json(std::string const& text) { return Json(text); }
+inline Json to_json(bool flag) { return Json(flag); }
+template<typename T>
+Json to_json(std::optional<T> const& value)
+{
+    return value ? to_json(*value) : Json(nullptr);
+}
+
+template<typename T>
+Reply reply_with(Result<T> const& result)
+{
+    if (!result)
+        return Reply { ReplyKind::Failed, result.error().message };
+    return Reply { ReplyKind::Ok, dump_compact(to_json(*result)) };
+}
+
+inline Reply reply_with(Result<void> const& result)
+{
+    if (!result)
+        return Reply { ReplyKind::Failed, result.error().message };
+    return Reply { ReplyKind::Ok, "null" };
+}
+
+}

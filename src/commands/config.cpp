@@ -1,0 +1,81 @@
+#include "commands/config.h"
+
+#include "utils/atomic_file.h"
+#include "utils/file_io.h"
+#include "utils/text.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace quillora {
+
+namespace {
+
+std::optional<std::string> home_folder()
+{
+    if (char const* home = std::getenv("HOME"); home && *home)
+        return std::string(home);
+    if (struct passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir)
+        return std::string(entry->pw_dir);
+    return std::nullopt;
+}
+
+std::optional<std::string> base_config_folder()
+{
+    // A relative XDG_CONFIG_HOME is invalid by the XDG rules and must be ignored.
+    if (char const* configured = std::getenv("XDG_CONFIG_HOME"); configured && configured[0] == '/')
+        return std::string(configured);
+    if (auto home = home_folder())
+        return *home + "/.config";
+    return std::nullopt;
+}
+
+}
+
+Result<std::string> config_path()
+{
+    auto base = base_config_folder();
+    if (!base)
+        return make_error("unable to determine the configuration directory: no home folder");
+    std::string folder = *base + "/com.velmo.quillora";
+    TRY_VOID(create_directories(folder, 0777));
+    return folder + "/quillora-config.json";
+}
+
+Result<AppConfig> load_app_config()
+{
+    std::string path = TRY(config_path());
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return AppConfig {};
+    std::string text = TRY(read_file_bytes(path));
+    if (!is_valid_utf8(text))
+        return make_error("stream did not contain valid UTF-8");
+    auto document = TRY(JsonDocument::parse(text, DuplicateKeys::Reject));
+    auto config = app_config_from_json(document.root());
+    if (!config)
+        return make_error(document.describe(config.error()));
+    return std::move(config).value();
+}
+
+Result<void> save_app_config(AppConfig const& config)
+{
+    std::string path = TRY(config_path());
+    return atomic_replace_file(path, dump_pretty(to_json(config)));
+}
+
+void register_config_commands(CommandTable& table)
+{
+    table.add("load_app_config", [](CommandArgs&, AppContext&) { return reply_with(load_app_config()); });
+    table.add("save_app_config", [](CommandArgs& args, AppContext&) {
+        AppConfig config = args.app_config("config");
+        if (auto rejected = args.rejection())
+            return *rejected;
+        return reply_with(save_app_config(config));
+    });
+}
+
+}

@@ -1,0 +1,24 @@
+#include "app/call_command.h"
+#include "shell/folder_picker.h"
+#include "shell/run.h"
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "call") == 0) {
+        quillora::DisplayFolderPicker picker;
+        return quillora::run_call_command(argc - 2, argv + 2, &picker);
+    }
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::puts("usage: quillora                     open the window\n"
+                  "       quillora call COMMAND [JSON | -]   run one host command");
+        return 0;
+    }
+    if (argc >= 2) {
+        std::fprintf(stderr, "quillora: unknown mode '%s' (see quillora --help)\n", argv[1]);
+        return 2;
+    }
+    return quillora::run(argc, argv);
+}

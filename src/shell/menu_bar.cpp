@@ -1,0 +1,132 @@
+#include "shell/menu_bar.h"
+
+#include "shell/glib_ptr.h"
+
+namespace quillora {
+
+namespace {
+
+struct EditingAction {
+    char const* name;
+    char const* command;
+};
+
+constexpr EditingAction editing_actions[] = {
+    { "undo", "Undo" }, { "redo", "Redo" }, { "cut", WEBKIT_EDITING_COMMAND_CUT }, { "copy", WEBKIT_EDITING_COMMAND_COPY },
+    { "paste", WEBKIT_EDITING_COMMAND_PASTE }, { "select-all", WEBKIT_EDITING_COMMAND_SELECT_ALL },
+};
+
+void add_action(GActionMap* map, char const* name, GCallback callback, gpointer data)
+{
+    GObjectPtr<GSimpleAction> action(g_simple_action_new(name, nullptr));
+    g_signal_connect(action.get(), "activate", callback, data);
+    g_action_map_add_action(map, G_ACTION(action.get()));
+}
+
+void append(GMenu* menu, char const* label, char const* action) { g_menu_append(menu, label, action); }
+
+GMenu* section(GMenu* parent)
+{
+    GMenu* part = g_menu_new();
+    g_menu_append_section(parent, nullptr, G_MENU_MODEL(part));
+    g_object_unref(part);
+    return part;
+}
+
+void add_submenu(GMenu* bar, char const* title, GMenu* submenu)
+{
+    g_menu_append_submenu(bar, title, G_MENU_MODEL(submenu));
+    g_object_unref(submenu);
+}
+
+}
+
+void install_menu_bar(GtkApplication* app, GtkApplicationWindow* window, WebKitWebView* view)
+{
+    GActionMap* app_actions = G_ACTION_MAP(app);
+    GActionMap* window_actions = G_ACTION_MAP(window);
+
+    add_action(app_actions, "about", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer window) {
+        gtk_show_about_dialog(GTK_WINDOW(window), "program-name", "Quillora", "version", QUILLORA_VERSION, "comments",
+            "Quillora local Markdown editor", "logo-icon-name", "com.velmo.quillora", nullptr);
+    }), window);
+    add_action(app_actions, "quit", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer app) {
+        g_application_quit(G_APPLICATION(app));
+    }), app);
+    add_action(window_actions, "close", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer window) {
+        gtk_window_close(GTK_WINDOW(window));
+    }), window);
+    add_action(window_actions, "minimize", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer window) {
+        gtk_window_minimize(GTK_WINDOW(window));
+    }), window);
+    add_action(window_actions, "zoom", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer window) {
+        if (gtk_window_is_maximized(GTK_WINDOW(window)))
+            gtk_window_unmaximize(GTK_WINDOW(window));
+        else
+            gtk_window_maximize(GTK_WINDOW(window));
+    }), window);
+    add_action(window_actions, "fullscreen", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer window) {
+        if (gtk_window_is_fullscreen(GTK_WINDOW(window)))
+            gtk_window_unfullscreen(GTK_WINDOW(window));
+        else
+            gtk_window_fullscreen(GTK_WINDOW(window));
+    }), window);
+    for (auto const& editing : editing_actions) {
+        GObjectPtr<GSimpleAction> action(g_simple_action_new(editing.name, nullptr));
+        g_object_set_data(G_OBJECT(action.get()), "editing-command", const_cast<char*>(editing.command));
+        g_signal_connect(action.get(), "activate", G_CALLBACK(+[](GSimpleAction* action, GVariant*, gpointer view) {
+            auto* command = static_cast<char const*>(g_object_get_data(G_OBJECT(action), "editing-command"));
+            webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(view), command);
+        }), view);
+        g_action_map_add_action(window_actions, G_ACTION(action.get()));
+    }
+
+    GMenu* bar = g_menu_new();
+
+    GMenu* product = g_menu_new();
+    append(section(product), "About Quillora", "app.about");
+    append(section(product), "Quit Quillora", "app.quit");
+    add_submenu(bar, "Quillora", product);
+
+    GMenu* file = g_menu_new();
+    append(file, "Close Window", "win.close");
+    add_submenu(bar, "File", file);
+
+    GMenu* edit = g_menu_new();
+    GMenu* history = section(edit);
+    append(history, "Undo", "win.undo");
+    append(history, "Redo", "win.redo");
+    GMenu* clipboard = section(edit);
+    append(clipboard, "Cut", "win.cut");
+    append(clipboard, "Copy", "win.copy");
+    append(clipboard, "Paste", "win.paste");
+    append(clipboard, "Select All", "win.select-all");
+    add_submenu(bar, "Edit", edit);
+
+    GMenu* view_menu = g_menu_new();
+    append(view_menu, "Toggle Full Screen", "win.fullscreen");
+    add_submenu(bar, "View", view_menu);
+
+    GMenu* window_menu = g_menu_new();
+    GMenu* arrange = section(window_menu);
+    append(arrange, "Minimize", "win.minimize");
+    append(arrange, "Zoom", "win.zoom");
+    append(section(window_menu), "Close Window", "win.close");
+    add_submenu(bar, "Window", window_menu);
+
+    add_submenu(bar, "Help", g_menu_new());
+
+    gtk_application_set_menubar(app, G_MENU_MODEL(bar));
+    g_object_unref(bar);
+    gtk_application_window_set_show_menubar(window, TRUE);
+
+    // Editing keys stay with the web view, which handles them itself.
+    char const* quit_keys[] = { "<Control>q", nullptr };
+    char const* close_keys[] = { "<Control>w", nullptr };
+    char const* fullscreen_keys[] = { "F11", nullptr };
+    gtk_application_set_accels_for_action(app, "app.quit", quit_keys);
+    gtk_application_set_accels_for_action(app, "win.close", close_keys);
+    gtk_application_set_accels_for_action(app, "win.fullscreen", fullscreen_keys);
+}
+
+}

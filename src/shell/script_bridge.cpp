@@ -1,0 +1,97 @@
+#include "shell/script_bridge.h"
+
+#include "models/json.h"
+#include "shell/bridge_script.h"
+#include "shell/glib_ptr.h"
+
+namespace quillora {
+
+namespace {
+
+constexpr char const handler_name[] = "quillora";
+
+std::string envelope(Reply const& reply)
+{
+    if (reply.kind == ReplyKind::Ok)
+        return R"({"ok":true,"result":)" + reply.text + "}";
+    return R"({"ok":false,"error":)" + dump_compact(Json(reply.text)) + "}";
+}
+
+// Reply values are serialised into the page, so any context may make them; one is kept.
+void send_reply(WebKitScriptMessageReply* reply, std::string const& text)
+{
+    static JSCContext* const context = jsc_context_new();
+    GObjectPtr<JSCValue> value(jsc_value_new_string(context, text.c_str()));
+    webkit_script_message_reply_return_value(reply, value.get());
+}
+
+}
+
+ScriptBridge::ScriptBridge(WebKitWebView* view, CallQueue& queue, Hooks hooks)
+    : m_view(WEBKIT_WEB_VIEW(g_object_ref(view)))
+    , m_queue(queue)
+    , m_hooks(std::move(hooks))
+{
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(m_view);
+    GObjectPtr<WebKitUserScript> script(webkit_user_script_new(window_bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(manager, script.get());
+    g_signal_connect(manager, "script-message-with-reply-received::quillora", G_CALLBACK(on_message), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler_name, nullptr);
+}
+
+ScriptBridge::~ScriptBridge()
+{
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(m_view);
+    g_signal_handlers_disconnect_by_data(manager, this);
+    g_object_unref(m_view);
+}
+
+gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer self)
+{
+    if (!jsc_value_is_string(value)) {
+        webkit_script_message_reply_return_error_message(reply, "quillora bridge messages are JSON text");
+        return TRUE;
+    }
+    char* text = jsc_value_to_string(value);
+    static_cast<ScriptBridge*>(self)->handle(text, reply);
+    g_free(text);
+    return TRUE;
+}
+
+void ScriptBridge::handle(std::string const& message_text, WebKitScriptMessageReply* reply)
+{
+    Json message = Json::parse(message_text, nullptr, false);
+    std::string kind = message.is_object() && message.value("kind", Json()).is_string() ? message["kind"].get<std::string>() : "";
+
+    if (kind == "start-dragging") {
+        if (m_hooks.start_dragging)
+            m_hooks.start_dragging();
+        send_reply(reply, envelope(Reply { ReplyKind::Ok, "null" }));
+        return;
+    }
+    if (kind != "invoke" || !message.value("command", Json()).is_string()) {
+        send_reply(reply, envelope(Reply { ReplyKind::Rejected, "malformed bridge message" }));
+        return;
+    }
+
+    std::string command = message["command"].get<std::string>();
+    Json const& args = message.contains("args") ? message["args"] : Json::object();
+    // The reply may be sent after this handler returns (a call queued behind the chooser).
+    webkit_script_message_reply_ref(reply);
+    m_queue.submit(command, dump_compact(args), [this, reply, command](Reply const& answer) {
+        send_reply(reply, envelope(answer));
+        webkit_script_message_reply_unref(reply);
+        if (m_hooks.answered)
+            m_hooks.answered(command, answer);
+    });
+}
+
+void ScriptBridge::deliver_event(std::string const& event_name, std::string const& payload_json)
+{
+    std::string script = "window.__quilloraDeliverEvent && window.__quilloraDeliverEvent(" + dump_compact(Json(event_name))
+        + "," + dump_compact(Json(payload_json)) + ");";
+    webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+}

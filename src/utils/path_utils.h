@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillora {
+
+// A path as text: bytes that are not UTF-8 become U+FFFD. This is a node's id and path.
+std::string path_to_string(std::string_view path);
+
+// The last component, or absent for "/", "..", "." and the empty path (trailing "/" and inner
+// "." components do not count).
+std::optional<std::string_view> last_component(std::string_view path);
+
+// The last component as text; "Untitled" when there is none or it is not UTF-8.
+std::string file_name(std::string_view path);
+
+// The folder that holds the last component ("/" for a top-level entry), absent when none.
+std::optional<std::string> parent_path(std::string_view path);
+
+// "parent/name"; a name that begins with "/" replaces the parent.
+std::string join_path(std::string_view parent, std::string_view name);
+
+// The normalised components: "/" for the root, "." only when leading, ".." kept, empty and
+// inner "." components dropped.
+std::vector<std::string_view> path_components(std::string_view path);
+
+struct MetadataTimes {
+    std::optional<std::string> created;
+    std::optional<std::string> updated;
+    std::optional<std::uint64_t> size;
+};
+
+// Birth time (or a copy of the modification time), modification time and, for a regular
+// file, the size; links followed; every value absent when the path cannot be examined.
+MetadataTimes metadata_times(std::string const& path);
+
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillora {
+
+// Where a byte string stops being valid UTF-8. `length` is the size of the invalid sequence,
+// or absent when the input ends inside a character.
+struct Utf8Error {
+    std::size_t valid_up_to;
+    std::optional<std::size_t> length;
+
+    // "invalid utf-8 sequence of 1 bytes from index 5" / "incomplete utf-8 byte sequence from index 5"
+    std::string describe() const;
+};
+
+std::optional<Utf8Error> first_utf8_error(std::string_view bytes);
+bool is_valid_utf8(std::string_view bytes);
+
+// Invalid sequences become U+FFFD, one per maximal invalid subpart.
+std::string to_utf8_lossy(std::string_view bytes);
+
+}
+
+namespace quillora {
+
+// Full Unicode lower-casing in the root locale (SpecialCasing, final sigma); ASCII text takes
+// a fast path with the same answer.
+std::string to_lower_unicode(std::string_view text);
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace quillora {
+
+// RFC 3339 in UTC with "+00:00"; the fraction appears only when non-zero, with 3, 6 or 9
+// digits (the fewest that keep every non-zero digit).
+std::string format_rfc3339_utc(std::int64_t seconds, long nanoseconds);
+std::string format_rfc3339_utc(struct timespec const& time);
+
+struct timespec current_time();
+std::string now_rfc3339();
+
+}
