@@ -160,3 +160,54 @@ std::string to_lower_unicode(std::string_view text)
 }
 
 }
+
+#include <unicode/uchar.h>
+
+namespace quillora {
+
+bool is_unicode_whitespace(char32_t code_point)
+{
+    if (code_point < 0x80)
+        return code_point == ' ' || (code_point >= 0x09 && code_point <= 0x0D);
+    return u_isUWhiteSpace(static_cast<UChar32>(code_point));
+}
+
+char32_t next_code_point(std::string_view bytes, std::size_t& index)
+{
+    auto const byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    unsigned char const lead = byte(index);
+    if (lead < 0x80) {
+        ++index;
+        return lead;
+    }
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t code_point = lead & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length && index + k < bytes.size(); ++k)
+        code_point = (code_point << 6) | (byte(index + k) & 0x3F);
+    index += length;
+    return code_point;
+}
+
+std::string_view trim_unicode_whitespace(std::string_view text)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t next = start;
+        if (!is_unicode_whitespace(next_code_point(text, next)))
+            break;
+        start = next;
+    }
+    std::size_t end = text.size();
+    while (end > start) {
+        std::size_t begin = end - 1;
+        while (begin > start && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80)
+            --begin;
+        std::size_t probe = begin;
+        if (!is_unicode_whitespace(next_code_point(text, probe)))
+            break;
+        end = begin;
+    }
+    return text.substr(start, end - start);
+}
+
+}

@@ -32,3 +32,16 @@ namespace quillora {
 std::string to_lower_unicode(std::string_view text);
 
 }
+
+namespace quillora {
+
+// Unicode White_Space, by code point.
+bool is_unicode_whitespace(char32_t code_point);
+
+// Removes leading and trailing Unicode white space.
+std::string_view trim_unicode_whitespace(std::string_view text);
+
+// Decodes the character at bytes[index] of valid UTF-8 and advances index past it.
+char32_t next_code_point(std::string_view bytes, std::size_t& index);
+
+}
