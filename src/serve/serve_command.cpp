@@ -95,15 +95,17 @@ int run_serve_command(int argc, char** argv)
         run_on_main_thread([loopback, payload] { loopback->deliver_event("quillora://file-watch", payload); });
     };
 
+    // Ready to end cleanly before anyone knows the address and could ask us to stop.
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    guint const on_interrupt = g_unix_signal_add(SIGINT, quit_loop, loop);
+    guint const on_terminate = g_unix_signal_add(SIGTERM, quit_loop, loop);
+
     std::string const address = loopback->launch_address();
     std::printf("%s\n", address.c_str());
     std::fflush(stdout);
     if (options->open_browser)
         open_in_browser(address);
 
-    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    guint const on_interrupt = g_unix_signal_add(SIGINT, quit_loop, loop);
-    guint const on_terminate = g_unix_signal_add(SIGTERM, quit_loop, loop);
     g_main_loop_run(loop);
     g_source_remove(on_interrupt);
     g_source_remove(on_terminate);

@@ -2,9 +2,11 @@
 // files with and without compression, and the event stream.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { createServer } from "node:net";
 import { gunzipSync } from "node:zlib";
 import { httpRequest, sessionCookie, streamStart } from "./support/rawHttp.mjs";
-import { startQuilloraServe } from "./support/quilloraServe.mjs";
+import { quilloraBinary, startQuilloraServe } from "./support/quilloraServe.mjs";
 
 let serve;
 let headers;
@@ -94,5 +96,35 @@ describe("the event stream", () => {
     assert.equal(stream.status, 200);
     assert.equal(stream.headers["content-type"], "text/event-stream");
     assert.equal(stream.text, "retry: 1000\n\n");
+  });
+});
+
+describe("the command line", () => {
+  async function freePort() {
+    const probe = createServer();
+    await new Promise((resolve) => probe.listen(0, "127.0.0.1", resolve));
+    const { port } = probe.address();
+    await new Promise((resolve) => probe.close(resolve));
+    return port;
+  }
+
+  test("--port serves on that port, and SIGTERM ends the server cleanly", async () => {
+    const port = await freePort();
+    const pinned = await startQuilloraServe({ args: ["--port", String(port)] });
+    assert.match(pinned.address, new RegExp(`^http://127\\.0\\.0\\.1:${port}/\\?token=[0-9a-f]{32}$`));
+    assert.notEqual(pinned.token, serve.token, "every launch has its own token");
+    assert.deepEqual(await pinned.stop(), { code: 0, signal: null });
+  });
+
+  test("a port in use or a bad option is a clear error", () => {
+    const taken = spawnSync(quilloraBinary, ["serve", "--port", String(serve.port)], { encoding: "utf8", timeout: 10_000 });
+    assert.equal(taken.status, 1);
+    assert.match(taken.stderr, new RegExp(`cannot listen on 127\\.0\\.0\\.1:${serve.port}`));
+    assert.equal(taken.stdout, "");
+    for (const args of [["--port", "65536"], ["--port"], ["--verbose"]]) {
+      const refused = spawnSync(quilloraBinary, ["serve", ...args], { encoding: "utf8", timeout: 10_000 });
+      assert.equal(refused.status, 2, args.join(" "));
+      assert.match(refused.stderr, /usage: quillora serve/);
+    }
   });
 });

@@ -31,8 +31,8 @@ function firstLine(child) {
 }
 
 // `settings` (optional) receives the folders and returns the AppConfig to seed as the
-// settings file, or a string to write as it stands.
-export async function startQuilloraServe({ settings } = {}) {
+// settings file, or a string to write as it stands; `args` go after `serve`.
+export async function startQuilloraServe({ settings, args = [] } = {}) {
   const base = await realpath(await mkdtemp(path.join(tmpdir(), "quillora-e2e-")));
   const folders = {
     home: path.join(base, "home"),
@@ -52,7 +52,7 @@ export async function startQuilloraServe({ settings } = {}) {
   // No display: a folder chooser must answer its error, never wait for a person.
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;
-  const child = spawn(quilloraBinary, ["serve"], { env, stdio: ["ignore", "pipe", "pipe"] });
+  const child = spawn(quilloraBinary, ["serve", ...args], { env, stdio: ["ignore", "pipe", "pipe"] });
   let stdout = "";
   let stderr = "";
   child.stdout.setEncoding("utf8").on("data", (chunk) => (stdout += chunk));
