@@ -91,7 +91,8 @@ Access AccessGuard::check(RequestFacts const& request) const
 {
     if (!request.host || !host_allowed(*request.host))
         return Access::Refused;
-    // Requests a page of another origin makes; browsers send Origin on cross-origin calls.
+    // Browsers name the calling page's origin on cross-origin requests and on every POST. It is
+    // checked whatever the method: our own page never sends a foreign one.
     if (request.origin && *request.origin != "http://" + std::string(*request.host))
         return Access::Refused;
     // A JSON body cannot be sent cross-origin without a preflight, which is refused above.
