@@ -10,9 +10,11 @@ namespace fs = std::filesystem;
 
 namespace quillora::testing {
 
-TempFolder::TempFolder()
+TempFolder::TempFolder() : TempFolder(fs::temp_directory_path().string()) { }
+
+TempFolder::TempFolder(std::string const& base)
 {
-    std::string pattern = (fs::temp_directory_path() / "quillora-test-XXXXXX").string();
+    std::string pattern = (fs::path(base) / "quillora-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     m_path = pattern;

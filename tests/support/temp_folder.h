@@ -8,6 +8,8 @@ namespace quillora::testing {
 class TempFolder {
 public:
     TempFolder();
+    // The same, below `base` instead of the system temp folder.
+    explicit TempFolder(std::string const& base);
     ~TempFolder();
     TempFolder(TempFolder const&) = delete;
     TempFolder& operator=(TempFolder const&) = delete;

@@ -1,0 +1,166 @@
+// Every command that replaces or adds a file, run under a shim that fails one system call:
+// a failure is reported as such, the old bytes stay, nothing half-written is left, and the
+// same call succeeds once the disk behaves again.
+#include "commands/config.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
+#include "support/tree_snapshot.h"
+#include "utils/os_error.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <functional>
+#include <set>
+
+using namespace quillora;
+using namespace quillora::testing;
+
+namespace {
+
+// How the command under test is called on its fixture.
+struct Call {
+    std::string command;
+    std::string args;
+    std::vector<std::string> env;
+};
+
+using Check = std::function<::testing::AssertionResult(TreeSnapshot const& before, TreeSnapshot const& after)>;
+
+struct Subject {
+    char const* name;
+    // The kinds of call the command makes below its folder; a fault of another kind never strikes.
+    std::set<std::string> ops;
+    std::function<Call(TempFolder const&)> prepare;
+    // Whether `after` shows the command's work done, whole and consistent, on top of `before`.
+    Check complete;
+};
+
+struct Fault {
+    char const* name;
+    char const* spec;
+    int error_number; // 0: a short write, which is no error
+    std::string op() const { return std::string(spec).substr(0, std::string(spec).find(':')); }
+};
+
+Fault const faults[] = {
+    { "EnospcAtFirstWrite", "write:ENOSPC:1", ENOSPC },
+    { "EnospcAtLaterWrite", "write:ENOSPC:3", ENOSPC },
+    { "ShortWrite", "write:short:1", 0 },
+    { "EioAtFsync", "fsync:EIO:1", EIO },
+    { "EioAtFolderFsync", "dirfsync:EIO:1", EIO },
+    { "ExdevAtRename", "rename:EXDEV:1", EXDEV },
+    { "EaccesAtRename", "rename:EACCES:1", EACCES },
+    { "EdquotAtClose", "close:EDQUOT:1", EDQUOT },
+};
+
+// Writes are cut into pieces of this size, so that every file here takes several write calls
+// and "a later write" fails with part of the file already on disk.
+constexpr char const write_chunk[] = "4096";
+
+// Text of `length` bytes or a little more, with multi-byte characters, unique to `tag`.
+std::string long_text(std::string const& tag, std::size_t length)
+{
+    std::string text;
+    while (text.size() < length)
+        text += tag + " 段落 " + std::to_string(text.size()) + " — ünïcödé\n";
+    return text;
+}
+
+::testing::AssertionResult same_tree(TreeSnapshot const& expected, TreeSnapshot const& actual)
+{
+    if (expected == actual)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "expected:\n" << describe(expected) << "found:\n" << describe(actual);
+}
+
+AppConfig settings_with_layout(std::string const& tag)
+{
+    AppConfig config;
+    config.layout_density = tag;
+    config.custom_editor_layout = Json { { "notes", long_text(tag, 20000) } };
+    return config;
+}
+
+char const settings_file[] = "config/com.velmo.quillora/quillora-config.json";
+
+Subject const save_settings {
+    "SaveAppConfig",
+    { "write", "fsync", "dirfsync", "rename", "close" },
+    [](TempFolder const& folder) {
+        std::string const file = folder.write(settings_file, dump_pretty(to_json(settings_with_layout("old"))));
+        chmod(file.c_str(), 0600);
+        return Call { "save_app_config", "{\"config\":" + dump_compact(to_json(settings_with_layout("new"))) + "}",
+            { "XDG_CONFIG_HOME=" + folder.child("config") } };
+    },
+    [](TreeSnapshot const& before, TreeSnapshot const& after) {
+        TreeSnapshot expected = before;
+        expected[settings_file].bytes = dump_pretty(to_json(settings_with_layout("new")));
+        return same_tree(expected, after);
+    },
+};
+
+std::vector<Subject> const subjects { save_settings };
+
+std::vector<std::string> with(std::vector<std::string> env, std::vector<std::string> const& more)
+{
+    env.insert(env.end(), more.begin(), more.end());
+    return env;
+}
+
+// The shim is preloaded ahead of the sanitizer runtime; that order is harmless here.
+std::string asan_options()
+{
+    char const* current = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (current ? current : "") + ":verify_asan_link_order=0";
+}
+
+// Names in failure messages instead of the parameters' bytes.
+void PrintTo(Subject const& subject, std::ostream* out) { *out << subject.name; }
+void PrintTo(Fault const& fault, std::ostream* out) { *out << fault.spec; }
+
+class FaultTable : public ::testing::TestWithParam<std::tuple<Subject, Fault>> { };
+
+}
+
+TEST_P(FaultTable, FailsCleanlyAndSucceedsOnceTheFaultIsGone)
+{
+    auto const& [subject, fault] = GetParam();
+    TempFolder folder;
+    TempFolder scratch;
+    Call const call = subject.prepare(folder);
+    TreeSnapshot const before = snapshot_tree(folder.path());
+    std::string const log = scratch.child("strikes");
+
+    auto const faulty = quillora_call(call.command, call.args,
+        with(call.env,
+            { std::string("LD_PRELOAD=") + QUILLORA_FAULT_SHIM, std::string("QUILLORA_FAULT=") + fault.spec,
+                "QUILLORA_FAULT_ROOT=" + folder.path(), "QUILLORA_FAULT_LOG=" + log,
+                std::string("QUILLORA_FAULT_CHUNK=") + write_chunk, asan_options() }));
+    TreeSnapshot const after = snapshot_tree(folder.path());
+    bool const struck = exists(log);
+    ASSERT_EQ(struck, subject.ops.contains(fault.op())) << "the fault " << fault.spec << " struck: " << struck;
+
+    if (!struck || fault.error_number == 0) {
+        // A short write is retried; a call the command never makes cannot fail it.
+        ASSERT_EQ(faulty.exit_code, 0) << faulty.err;
+        EXPECT_TRUE(subject.complete(before, after));
+        return;
+    }
+    EXPECT_EQ(faulty.exit_code, 1) << faulty.out;
+    EXPECT_EQ(faulty.err, os_error_text(fault.error_number) + "\n");
+    if (after != before) {
+        // Only a failed sync of the folder comes after the new content is in place; the
+        // failure still has to be told, and what is on disk has to be whole.
+        EXPECT_EQ(fault.op(), "dirfsync") << "changed by a failed call:\n" << describe(after);
+        EXPECT_TRUE(subject.complete(before, after));
+        return;
+    }
+    auto const retried = quillora_call(call.command, call.args, call.env);
+    ASSERT_EQ(retried.exit_code, 0) << retried.err;
+    EXPECT_TRUE(subject.complete(before, snapshot_tree(folder.path())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FaultTable, ::testing::Combine(::testing::ValuesIn(subjects), ::testing::ValuesIn(faults)),
+    [](auto const& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name; });
