@@ -1,0 +1,203 @@
+#include "commands/file_ops.h"
+
+#include "commands/tree_nodes.h"
+#include "utils/file_io.h"
+#include "utils/ignore_rules.h"
+#include "utils/os_error.h"
+#include "utils/path_utils.h"
+#include "utils/text.h"
+#include "utils/time.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillora {
+
+namespace {
+
+constexpr int max_dated_counter = 9999;
+constexpr int max_copy_counter = 9999;
+
+// "2026年06月23日星期二": the local calendar date and weekday.
+std::string local_date_name()
+{
+    static constexpr char const* weekdays[] = { "星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六" };
+    struct tm const today = local_now();
+    char name[64];
+    int length = std::snprintf(name, sizeof name, "%04d年%02d月%02d日%s", today.tm_year + 1900, today.tm_mon + 1,
+        today.tm_mday, weekdays[today.tm_wday]);
+    return std::string(name, static_cast<std::size_t>(length));
+}
+
+// "Plan 副本.MD" for the first copy, then "Plan 副本 2.MD" and on.
+std::string copy_name(NameParts const& parts, int counter)
+{
+    std::string name(parts.stem);
+    name += " 副本";
+    if (counter > 1)
+        name += " " + std::to_string(counter);
+    if (parts.extension) {
+        name += '.';
+        name += *parts.extension;
+    }
+    return name;
+}
+
+bool is_folder(std::string const& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// rename(2) that refuses to replace an existing name.
+Result<void> rename_without_replacing(std::string const& from, std::string const& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno == EEXIST)
+        return make_error("目标名称已存在");
+    // Some file systems (older NFS, some FUSE) cannot refuse atomically; the test just made
+    // is the best left there.
+    if (errno == EINVAL && !entry_exists(to) && rename(from.c_str(), to.c_str()) == 0)
+        return {};
+    return last_os_error();
+}
+
+}
+
+Result<FileTreeNode> create_file(std::string const& parent_path, std::string const& requested_name)
+{
+    std::string name(trim_unicode_whitespace(requested_name));
+    if (name.empty())
+        name = "新建笔记";
+    if (name.find('.') == std::string::npos)
+        name += ".md";
+    std::string const path = join_path(parent_path, name);
+    if (TRY(create_new_file(path)) == CreateOutcome::NameTaken)
+        return make_error("同名文件已存在");
+    return file_node_from_path(path);
+}
+
+Result<FileTreeNode> create_unique_markdown_file(std::string const& parent_path)
+{
+    if (!is_folder(parent_path))
+        return make_error("目标文件夹不存在");
+    std::string const date = local_date_name();
+    for (int counter = 0; counter <= max_dated_counter; ++counter) {
+        std::string const base = join_path(parent_path, counter == 0 ? date : date + "-" + std::to_string(counter));
+        std::string const path = base + ".md";
+        if (entry_exists(path) || entry_exists(base))
+            continue;
+        // A note made since the test above keeps its name; this one moves on.
+        if (TRY(create_new_file(path)) == CreateOutcome::Created)
+            return file_node_from_path(path);
+    }
+    return make_error("无法生成可用的新建文件名");
+}
+
+Result<std::string> rename_path(std::string const& old_path, std::string const& new_name)
+{
+    std::string_view const name = trim_unicode_whitespace(new_name);
+    if (name.empty())
+        return make_error("新名称不能为空");
+    if (name == "." || name == "..")
+        return make_error("新名称不能为 . 或 ..");
+    if (name.find_first_of("/\\") != std::string_view::npos)
+        return make_error("新名称不能包含路径分隔符");
+    struct stat info {};
+    if (stat(old_path.c_str(), &info) != 0)
+        return make_error("要重命名的文件或文件夹不存在");
+    if (should_ignore(old_path))
+        return make_error("该路径不允许重命名");
+    auto parent = parent_path(old_path);
+    if (!parent)
+        return make_error("无法获取父路径");
+    std::string const new_path = join_path(*parent, name);
+    if (should_ignore(new_path))
+        return make_error("目标名称不允许使用");
+    if (entry_exists(new_path))
+        return make_error("目标名称已存在");
+    TRY_VOID(rename_without_replacing(old_path, new_path));
+    return path_to_string(new_path);
+}
+
+Result<FileTreeNode> duplicate_file(std::string const& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return make_error("要复制的文件不存在");
+    if (!S_ISREG(info.st_mode))
+        return make_error("当前只支持复制文件");
+    if (should_ignore(path))
+        return make_error("该路径不允许复制");
+    auto parent = parent_path(path);
+    if (!parent)
+        return make_error("无法获取父目录");
+    std::string const name = file_name(path);
+    NameParts const parts = split_extension(name);
+    for (int counter = 1; counter <= max_copy_counter; ++counter) {
+        std::string const copy = join_path(*parent, copy_name(parts, counter));
+        if (TRY(copy_to_new_file(path, copy)) == CreateOutcome::Created)
+            return file_node_from_path(copy);
+    }
+    return make_error("无法生成可用的副本文件名");
+}
+
+Result<bool> delete_empty_file_if_exists(std::string const& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return false;
+    if (!S_ISREG(info.st_mode))
+        return make_error("只能清理空文件，不能删除文件夹");
+    if (should_ignore(path))
+        return make_error("该路径不允许删除");
+    std::string const content = TRY(read_file_bytes(path));
+    if (!is_valid_utf8(content))
+        return make_error("stream did not contain valid UTF-8");
+    if (!trim_unicode_whitespace(content).empty())
+        return false;
+    if (unlink(path.c_str()) != 0)
+        return last_os_error();
+    return true;
+}
+
+void register_file_op_commands(CommandTable& table)
+{
+    table.add("create_file", [](CommandArgs& args, AppContext&) {
+        std::string parent = args.text("parentPath");
+        std::string name = args.text("fileName");
+        if (auto rejected = args.rejection())
+            return *rejected;
+        return reply_with(create_file(parent, name));
+    });
+    table.add("create_unique_markdown_file", [](CommandArgs& args, AppContext&) {
+        std::string parent = args.text("parentPath");
+        if (auto rejected = args.rejection())
+            return *rejected;
+        return reply_with(create_unique_markdown_file(parent));
+    });
+    table.add("delete_empty_file_if_exists", [](CommandArgs& args, AppContext&) {
+        std::string path = args.text("path");
+        if (auto rejected = args.rejection())
+            return *rejected;
+        return reply_with(delete_empty_file_if_exists(path));
+    });
+    table.add("rename_path", [](CommandArgs& args, AppContext&) {
+        std::string old_path = args.text("oldPath");
+        std::string new_name = args.text("newName");
+        if (auto rejected = args.rejection())
+            return *rejected;
+        return reply_with(rename_path(old_path, new_name));
+    });
+    table.add("duplicate_file", [](CommandArgs& args, AppContext&) {
+        std::string path = args.text("path");
+        if (auto rejected = args.rejection())
+            return *rejected;
+        return reply_with(duplicate_file(path));
+    });
+}
+
+}
