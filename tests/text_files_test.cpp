@@ -203,6 +203,33 @@ TEST(WriteTextFile, ReplacesTheContentAndLeavesNoTemporaryFile)
     EXPECT_EQ(mode_of(folder.child("new.txt")), 0644u);
 }
 
+TEST(WriteTextFile, WritesFirstToTheTemporaryNameBesideTheTarget)
+{
+    TempFolder folder;
+    // A folder in the way of the temporary name shows which name the save uses, and that a
+    // save failing there leaves the note as it was.
+    struct Case {
+        std::string target;
+        char const* temporary;
+    };
+    Case const cases[] = {
+        { "notes.md", "notes.md.quillora.tmp" },
+        { "bad\xFF.md", "quillora-write.quillora.tmp" },
+    };
+    for (auto const& c : cases) {
+        std::string const target = folder.write(c.target, "old");
+        folder.make_folder(c.temporary);
+        auto saved = write_text_file(target, "new");
+        ASSERT_FALSE(saved.ok()) << c.temporary;
+        EXPECT_EQ(saved.error().message, "Is a directory (os error 21)");
+        EXPECT_EQ(read_bytes(target), "old");
+        std::filesystem::remove(folder.child(c.temporary));
+        ASSERT_TRUE(write_text_file(target, "new").ok());
+        EXPECT_EQ(read_bytes(target), "new");
+        EXPECT_FALSE(exists(folder.child(c.temporary)));
+    }
+}
+
 TEST(WriteTextFile, KeepsTheModeAndOwnerOfTheFileItReplaces)
 {
     TempFolder folder;

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -82,13 +83,14 @@ Result<Listing> list_folder(int folder_fd)
         bool const maybe_folder = entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
         if (!maybe_folder && !viewable)
             continue;
-        struct statx info;
+        // Examined straight into its slot; the slot is given back when the entry is dropped.
+        struct statx& info = listing.infos.emplace_back();
         bool const examined = statx(folder_fd, entry->d_name, AT_NO_AUTOMOUNT, metadata_mask, &info) == 0;
         bool const is_folder = examined && S_ISDIR(info.stx_mode);
+        if (!examined || (!is_folder && !viewable))
+            listing.infos.pop_back();
         if (!is_folder && !viewable)
             continue;
-        if (examined)
-            listing.infos.push_back(info);
         listing.entries.push_back({ std::string(name), is_folder, examined, static_cast<std::uint32_t>(listing.infos.size() - examined) });
     }
     closedir(folder);
@@ -155,6 +157,24 @@ public:
 private:
     std::vector<std::vector<FileTreeNode>> m_levels { 1 };
 };
+
+// An empty text with room for about 300,000 nodes. Pages of a reservation that are never written
+// cost nothing, while growing by doubling would copy the answer again and again into fresh
+// memory. Where the system offers huge pages on request, the reservation asks for them:
+// faulting tens of megabytes in page by page was a large part of a big scan's time.
+std::string reserved_answer()
+{
+    constexpr std::size_t reserved_bytes = 64 << 20;
+    constexpr std::uintptr_t huge_page = 2 << 20;
+    std::string text;
+    text.reserve(reserved_bytes);
+    auto const start = reinterpret_cast<std::uintptr_t>(text.data());
+    std::uintptr_t const first = (start + huge_page - 1) & ~(huge_page - 1);
+    std::uintptr_t const last = (start + reserved_bytes) & ~(huge_page - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE); // only a hint
+    return text;
+}
 
 // Writes each node as to_json(FileTreeNode) would, keys in record order.
 class CompactJsonWriter final : public TreeSink {
@@ -225,13 +245,8 @@ private:
         m_out += ",\"pinned\":null}";
     }
 
-    // Room for about 300,000 nodes. Pages of a reservation that are never written cost nothing,
-    // while growing by doubling would copy the answer over and over into fresh memory.
-    static constexpr std::size_t reserved_bytes = 64 << 20;
-
     std::string m_out = [] {
-        std::string text;
-        text.reserve(reserved_bytes);
+        std::string text = reserved_answer();
         text += '[';
         return text;
     }();

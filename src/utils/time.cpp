@@ -1,12 +1,15 @@
 #include "utils/time.h"
 
+#include <algorithm>
 #include <chrono>
+#include <string_view>
 
 namespace quillora {
 
 namespace {
 
-void append_digits(std::string& out, std::uint64_t value, int width)
+// Writes `value` with at least `width` digits, zero-padded, and answers the end.
+char* put_digits(char* out, std::uint64_t value, int width)
 {
     char digits[24];
     int length = 0;
@@ -15,9 +18,10 @@ void append_digits(std::string& out, std::uint64_t value, int width)
         value /= 10;
     } while (value > 0);
     for (int i = length; i < width; ++i)
-        out += '0';
+        *out++ = '0';
     while (length > 0)
-        out += digits[--length];
+        *out++ = digits[--length];
+    return out;
 }
 
 }
@@ -37,36 +41,37 @@ std::string format_rfc3339_utc(std::int64_t seconds, long nanoseconds)
     year_month_day const date { sys_days { std::chrono::days { days } } };
     int const year = static_cast<int>(date.year());
 
-    std::string text;
-    text.reserve(40);
+    char text[64];
+    char* out = text;
     // As "%04d": the sign counts toward the width.
     if (year < 0) {
-        text += '-';
-        append_digits(text, static_cast<std::uint64_t>(-static_cast<std::int64_t>(year)), 3);
+        *out++ = '-';
+        out = put_digits(out, static_cast<std::uint64_t>(-static_cast<std::int64_t>(year)), 3);
     } else {
-        append_digits(text, static_cast<std::uint64_t>(year), 4);
+        out = put_digits(out, static_cast<std::uint64_t>(year), 4);
     }
-    text += '-';
-    append_digits(text, static_cast<unsigned>(date.month()), 2);
-    text += '-';
-    append_digits(text, static_cast<unsigned>(date.day()), 2);
-    text += 'T';
-    append_digits(text, static_cast<std::uint64_t>(second_of_day / 3600), 2);
-    text += ':';
-    append_digits(text, static_cast<std::uint64_t>(second_of_day / 60 % 60), 2);
-    text += ':';
-    append_digits(text, static_cast<std::uint64_t>(second_of_day % 60), 2);
+    *out++ = '-';
+    out = put_digits(out, static_cast<unsigned>(date.month()), 2);
+    *out++ = '-';
+    out = put_digits(out, static_cast<unsigned>(date.day()), 2);
+    *out++ = 'T';
+    out = put_digits(out, static_cast<std::uint64_t>(second_of_day / 3600), 2);
+    *out++ = ':';
+    out = put_digits(out, static_cast<std::uint64_t>(second_of_day / 60 % 60), 2);
+    *out++ = ':';
+    out = put_digits(out, static_cast<std::uint64_t>(second_of_day % 60), 2);
     if (nanoseconds > 0) {
-        text += '.';
+        *out++ = '.';
         if (nanoseconds % 1000000 == 0)
-            append_digits(text, static_cast<std::uint64_t>(nanoseconds / 1000000), 3);
+            out = put_digits(out, static_cast<std::uint64_t>(nanoseconds / 1000000), 3);
         else if (nanoseconds % 1000 == 0)
-            append_digits(text, static_cast<std::uint64_t>(nanoseconds / 1000), 6);
+            out = put_digits(out, static_cast<std::uint64_t>(nanoseconds / 1000), 6);
         else
-            append_digits(text, static_cast<std::uint64_t>(nanoseconds), 9);
+            out = put_digits(out, static_cast<std::uint64_t>(nanoseconds), 9);
     }
-    text += "+00:00";
-    return text;
+    std::string_view const offset = "+00:00";
+    out = std::copy(offset.begin(), offset.end(), out);
+    return std::string(text, out);
 }
 
 std::string format_rfc3339_utc(struct timespec const& time)
