@@ -1,6 +1,7 @@
 #include "commands/file_ops.h"
 #include "models/json.h"
 #include "support/process.h"
+#include "support/refusals.h"
 #include "support/temp_folder.h"
 #include "utils/path_utils.h"
 
@@ -198,20 +199,13 @@ TEST(DuplicateFile, CopiesAreNamedWithTheNextFreeNumber)
 TEST(DuplicateFile, RefusalsComeInTheirOrder)
 {
     TempFolder folder;
-    struct Case {
-        std::string path;
-        char const* message;
-    };
-    Case const cases[] = {
-        { folder.child("gone.md"), "要复制的文件不存在" },
-        { folder.make_folder("dir"), "当前只支持复制文件" },
-        { folder.write(".hidden.md", "h"), "该路径不允许复制" },
-    };
-    for (auto const& c : cases) {
-        auto copy = duplicate_file(c.path);
-        ASSERT_FALSE(copy.ok()) << c.path;
-        EXPECT_EQ(copy.error().message, c.message) << c.path;
-    }
+    expect_refusals(
+        {
+            { folder.child("gone.md"), "要复制的文件不存在" },
+            { folder.make_folder("dir"), "当前只支持复制文件" },
+            { folder.write(".hidden.md", "h"), "该路径不允许复制" },
+        },
+        duplicate_file);
 
     std::string const full = folder.write("full/n.md", "n");
     folder.write("full/n 副本.md", "");
@@ -241,21 +235,14 @@ TEST(DeleteEmptyFile, RemovesOnlyFilesOfWhiteSpace)
     EXPECT_FALSE(exists(folder.child("breaks.md")));
     EXPECT_EQ(read_bytes(folder.child("letter.md")), "\n a");
 
-    struct Refusal {
-        std::string path;
-        char const* message;
-    };
-    Refusal const refusals[] = {
+    std::vector<Refusal> const refusals {
         { folder.make_folder("dir"), "只能清理空文件，不能删除文件夹" },
         { folder.write(".hidden.md", ""), "该路径不允许删除" },
         { folder.write("bad.md", " \xFF"), "stream did not contain valid UTF-8" },
     };
-    for (auto const& r : refusals) {
-        auto result = delete_empty_file_if_exists(r.path);
-        ASSERT_FALSE(result.ok()) << r.path;
-        EXPECT_EQ(result.error().message, r.message);
-        EXPECT_TRUE(exists(r.path));
-    }
+    expect_refusals(refusals, delete_empty_file_if_exists);
+    for (auto const& refusal : refusals)
+        EXPECT_TRUE(exists(refusal.path));
 
     auto answer = quillora_call("delete_empty_file_if_exists", dump_compact(Json { { "path", folder.child("gone.md") } }));
     EXPECT_EQ(answer.exit_code, 0);

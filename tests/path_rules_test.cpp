@@ -8,57 +8,45 @@
 using namespace quillora;
 using namespace quillora::testing;
 
-TEST(IgnoreRules, NamesAreMatchedExactlyAndByTheirLastComponent)
+TEST(IgnoreRules, NamesAreMatchedExactlyByLastComponentOrByEveryComponent)
 {
     struct Case {
         char const* path;
-        bool ignored;
+        bool last_ignored;
+        bool any_ignored;
     };
     Case const cases[] = {
-        { "/w/dist", true },
-        { "/w/node_modules", true },
-        { "/w/.DS_Store", true },
-        { "/w/.quillora-trash", true },
-        { "/w/.quillora-backup", true },
-        { "/w/target", true },
-        { "/w/coverage/", true },
-        { "/w/Dist", false },
-        { "/w/Node_Modules", false },
-        { "/w/distribution", false },
-        { "/w/notes.md.quillora.tmp", true },
-        { "/w/.quillora.tmp", true },
-        { "/w/notes.quillora.tmp.md", false },
-        { "/w/.", false },   // the last name is "w"
-        { "/w/..", true },   // no last name
-        { "/", true },
-        { "", true },
-        { "/w/.x", true },
-        { "/w/a.md", false },
-        { "/.hidden/a.md", false }, // only the last component counts here
-        { "/w/bad\xFF.md", true },
+        { "/w/dist", true, true },
+        { "/w/node_modules", true, true },
+        { "/w/.DS_Store", true, true },
+        { "/w/.quillora-trash", true, true },
+        { "/w/.quillora-backup", true, true },
+        { "/w/target", true, true },
+        { "/w/coverage/", true, true },
+        { "/w/Dist", false, false },
+        { "/w/Node_Modules", false, false },
+        { "/w/distribution", false, false },
+        { "/w/notes.md.quillora.tmp", true, true },
+        { "/w/.quillora.tmp", true, true },
+        { "/w/notes.quillora.tmp.md", false, false },
+        { "/w/.", false, false },  // the last name is "w"
+        { "/w/..", true, false },  // no last name; ".." itself is allowed in a whole path
+        { "/", true, false },
+        { "", true, false },
+        { "/w/.x", true, true },
+        { "/w/a.md", false, false },
+        { "/w/bad\xFF.md", true, false }, // not UTF-8: skipped as an entry, not an ignored name
+        { "/Users/a/notes/../notes/x.md", false, false },
+        { "/Users/a/.hidden/x.md", false, true },
+        { "./notes/x.md", false, false },
+        { "/w/./x.md", false, false },
+        { "/w//node_modules//x.md", false, true },
+        { "/w/build/x.md", false, true },
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(should_ignore(c.path), c.ignored) << c.path;
-}
-
-TEST(IgnoreRules, EveryComponentOfAWholePathIsTested)
-{
-    struct Case {
-        char const* path;
-        bool ignored;
-    };
-    Case const cases[] = {
-        { "/Users/a/notes/../notes/x.md", false },
-        { "/Users/a/.hidden/x.md", true },
-        { "./notes/x.md", false },
-        { "/w/./x.md", false },
-        { "/w//node_modules//x.md", true },
-        { "/w/build/x.md", true },
-        { "/w/\xFF/x.md", false }, // not UTF-8, but not an ignored name either
-        { "/w/x.md.quillora.tmp", true },
-    };
-    for (auto const& c : cases)
-        EXPECT_EQ(has_ignored_component(c.path), c.ignored) << c.path;
+    for (auto const& c : cases) {
+        EXPECT_EQ(should_ignore(c.path), c.last_ignored) << c.path;
+        EXPECT_EQ(has_ignored_component(c.path), c.any_ignored) << c.path;
+    }
 }
 
 TEST(IgnoreRules, ExtensionsDecideWhatIsViewableAndWhatIsText)

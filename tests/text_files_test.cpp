@@ -1,5 +1,6 @@
 #include "commands/text_files.h"
 #include "support/process.h"
+#include "support/refusals.h"
 #include "support/temp_folder.h"
 #include "utils/path_utils.h"
 
@@ -48,22 +49,15 @@ TEST(ReadTextFile, AnswersTheWholeTextOfSupportedFilesOnly)
     EXPECT_EQ(*read_text_file(folder.write("a.MD", text)), text);
     EXPECT_EQ(*read_text_file(folder.write(".hidden/b.md", "b")), "b"); // no ignore rules here
 
-    struct Case {
-        std::string path;
-        char const* message;
-    };
-    Case const cases[] = {
-        { folder.write("photo.png", "x"), "不支持读取该文件类型" },
-        { folder.write("README", "x"), "不支持读取该文件类型" },
-        { folder.write("bad.md", "ok\xC3("), "stream did not contain valid UTF-8" },
-        { folder.child("gone.md"), "No such file or directory (os error 2)" },
-        { folder.make_folder("dir.md"), "Is a directory (os error 21)" },
-    };
-    for (auto const& c : cases) {
-        auto read = read_text_file(c.path);
-        ASSERT_FALSE(read.ok()) << c.path;
-        EXPECT_EQ(read.error().message, c.message) << c.path;
-    }
+    expect_refusals(
+        {
+            { folder.write("photo.png", "x"), "不支持读取该文件类型" },
+            { folder.write("README", "x"), "不支持读取该文件类型" },
+            { folder.write("bad.md", "ok\xC3("), "stream did not contain valid UTF-8" },
+            { folder.child("gone.md"), "No such file or directory (os error 2)" },
+            { folder.make_folder("dir.md"), "Is a directory (os error 21)" },
+        },
+        read_text_file);
 }
 
 TEST(ReadFileChunk, ChunksEndBeforeAndStartAtAWholeCharacter)
@@ -147,22 +141,15 @@ TEST(ReadFileChunk, RefusalsComeInTheirOrder)
     EXPECT_EQ(read_file_chunk(hidden, 0, std::nullopt).error().message, "该路径不允许读取");
     EXPECT_TRUE(read_text_file(hidden).ok());
 
-    struct Case {
-        std::string path;
-        char const* message;
-    };
-    Case const cases[] = {
-        { folder.child(".notes/x.png"), "该路径不允许读取" },
-        { folder.write("photo.png", "x"), "不支持读取该文件类型" },
-        { folder.child("gone.md"), "No such file or directory (os error 2)" },
-        { folder.make_folder("dir.md"), "只能读取文件内容" },
-        { folder.write("bad.md", "abcde\x80xyz"), "invalid utf-8 sequence of 1 bytes from index 5" },
-    };
-    for (auto const& c : cases) {
-        auto chunk = read_file_chunk(c.path, std::nullopt, std::nullopt);
-        ASSERT_FALSE(chunk.ok()) << c.path;
-        EXPECT_EQ(chunk.error().message, c.message) << c.path;
-    }
+    expect_refusals(
+        {
+            { folder.child(".notes/x.png"), "该路径不允许读取" },
+            { folder.write("photo.png", "x"), "不支持读取该文件类型" },
+            { folder.child("gone.md"), "No such file or directory (os error 2)" },
+            { folder.make_folder("dir.md"), "只能读取文件内容" },
+            { folder.write("bad.md", "abcde\x80xyz"), "invalid utf-8 sequence of 1 bytes from index 5" },
+        },
+        [](std::string const& path) { return read_file_chunk(path, std::nullopt, std::nullopt); });
     // The failing index counts from the chunk's own start.
     EXPECT_EQ(read_file_chunk(folder.child("bad.md"), 2, std::nullopt).error().message,
         "invalid utf-8 sequence of 1 bytes from index 3");
@@ -303,22 +290,15 @@ TEST(BackupTextFile, CopiesIntoTheBackupFolderUnderTheLocalTime)
 TEST(BackupTextFile, RefusalsComeInTheirOrder)
 {
     TempFolder folder;
-    struct Case {
-        std::string path;
-        char const* message;
-    };
-    Case const cases[] = {
-        { folder.child("gone.md"), "要备份的文件不存在" },
-        { folder.make_folder("dir.md"), "要备份的文件不存在" },
-        { folder.write(".hidden.md", "x"), "该文件不允许备份" },
-        { folder.write("README", "x"), "该文件不允许备份" },
-        { folder.write("photo.png", "x"), "该文件不允许备份" },
-    };
-    for (auto const& c : cases) {
-        auto backup = backup_text_file(c.path);
-        ASSERT_FALSE(backup.ok()) << c.path;
-        EXPECT_EQ(backup.error().message, c.message) << c.path;
-    }
+    expect_refusals(
+        {
+            { folder.child("gone.md"), "要备份的文件不存在" },
+            { folder.make_folder("dir.md"), "要备份的文件不存在" },
+            { folder.write(".hidden.md", "x"), "该文件不允许备份" },
+            { folder.write("README", "x"), "该文件不允许备份" },
+            { folder.write("photo.png", "x"), "该文件不允许备份" },
+        },
+        backup_text_file);
     EXPECT_FALSE(exists(folder.child(".quillora-backup")));
 }
 

@@ -34,15 +34,19 @@ std::string local_date_name()
 // "Plan 副本.MD" for the first copy, then "Plan 副本 2.MD" and on.
 std::string copy_name(NameParts const& parts, int counter)
 {
-    std::string name(parts.stem);
-    name += " 副本";
-    if (counter > 1)
-        name += " " + std::to_string(counter);
-    if (parts.extension) {
-        name += '.';
-        name += *parts.extension;
-    }
-    return name;
+    return insert_before_extension(parts, counter > 1 ? " 副本 " + std::to_string(counter) : " 副本");
+}
+
+// The folder that holds a path the user may rename or copy, refused for an ignored name or a
+// path without a folder, in that order.
+Result<std::string> folder_of_changeable(std::string const& path, char const* ignored_message, char const* no_folder_message)
+{
+    if (should_ignore(path))
+        return make_error(ignored_message);
+    auto parent = parent_path(path);
+    if (!parent)
+        return make_error(no_folder_message);
+    return *std::move(parent);
 }
 
 bool is_folder(std::string const& path)
@@ -109,12 +113,8 @@ Result<std::string> rename_path(std::string const& old_path, std::string const& 
     struct stat info {};
     if (stat(old_path.c_str(), &info) != 0)
         return make_error("要重命名的文件或文件夹不存在");
-    if (should_ignore(old_path))
-        return make_error("该路径不允许重命名");
-    auto parent = parent_path(old_path);
-    if (!parent)
-        return make_error("无法获取父路径");
-    std::string const new_path = join_path(*parent, name);
+    std::string const parent = TRY(folder_of_changeable(old_path, "该路径不允许重命名", "无法获取父路径"));
+    std::string const new_path = join_path(parent, name);
     if (should_ignore(new_path))
         return make_error("目标名称不允许使用");
     if (entry_exists(new_path))
@@ -130,15 +130,11 @@ Result<FileTreeNode> duplicate_file(std::string const& path)
         return make_error("要复制的文件不存在");
     if (!S_ISREG(info.st_mode))
         return make_error("当前只支持复制文件");
-    if (should_ignore(path))
-        return make_error("该路径不允许复制");
-    auto parent = parent_path(path);
-    if (!parent)
-        return make_error("无法获取父目录");
+    std::string const parent = TRY(folder_of_changeable(path, "该路径不允许复制", "无法获取父目录"));
     std::string const name = file_name(path);
     NameParts const parts = split_extension(name);
     for (int counter = 1; counter <= max_copy_counter; ++counter) {
-        std::string const copy = join_path(*parent, copy_name(parts, counter));
+        std::string const copy = join_path(parent, copy_name(parts, counter));
         if (TRY(copy_to_new_file(path, copy)) == CreateOutcome::Created)
             return file_node_from_path(copy);
     }
@@ -166,38 +162,11 @@ Result<bool> delete_empty_file_if_exists(std::string const& path)
 
 void register_file_op_commands(CommandTable& table)
 {
-    table.add("create_file", [](CommandArgs& args, AppContext&) {
-        std::string parent = args.text("parentPath");
-        std::string name = args.text("fileName");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(create_file(parent, name));
-    });
-    table.add("create_unique_markdown_file", [](CommandArgs& args, AppContext&) {
-        std::string parent = args.text("parentPath");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(create_unique_markdown_file(parent));
-    });
-    table.add("delete_empty_file_if_exists", [](CommandArgs& args, AppContext&) {
-        std::string path = args.text("path");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(delete_empty_file_if_exists(path));
-    });
-    table.add("rename_path", [](CommandArgs& args, AppContext&) {
-        std::string old_path = args.text("oldPath");
-        std::string new_name = args.text("newName");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(rename_path(old_path, new_name));
-    });
-    table.add("duplicate_file", [](CommandArgs& args, AppContext&) {
-        std::string path = args.text("path");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(duplicate_file(path));
-    });
+    add_text_command(table, "create_file", create_file, "parentPath", "fileName");
+    add_text_command(table, "create_unique_markdown_file", create_unique_markdown_file, "parentPath");
+    add_text_command(table, "delete_empty_file_if_exists", delete_empty_file_if_exists, "path");
+    add_text_command(table, "rename_path", rename_path, "oldPath", "newName");
+    add_text_command(table, "duplicate_file", duplicate_file, "path");
 }
 
 }

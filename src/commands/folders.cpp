@@ -87,20 +87,8 @@ void register_folder_commands(CommandTable& table)
         [](CommandArgs&, AppContext& context) { return reply_with(select_root_folder(context.folder_picker)); });
     table.add("select_parent_folder",
         [](CommandArgs&, AppContext& context) { return reply_with(select_parent_folder(context.folder_picker)); });
-    table.add("create_root_folder", [](CommandArgs& args, AppContext&) {
-        std::string parent = args.text("parentPath");
-        std::string name = args.text("folderName");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(create_root_folder(parent, name));
-    });
-    table.add("create_child_folder", [](CommandArgs& args, AppContext&) {
-        std::string parent = args.text("parentPath");
-        std::string name = args.text("folderName");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(create_child_folder(parent, name));
-    });
+    add_text_command(table, "create_root_folder", create_root_folder, "parentPath", "folderName");
+    add_text_command(table, "create_child_folder", create_child_folder, "parentPath", "folderName");
     table.add("read_directory_tree", [](CommandArgs& args, AppContext&) {
         std::string root = args.text("rootPath");
         if (auto rejected = args.rejection())

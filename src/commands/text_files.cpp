@@ -49,16 +49,7 @@ Result<std::string> read_window(std::string const& path, std::uint64_t offset, s
 
 std::string backup_name(NameParts const& parts, std::string const& stamp, int counter)
 {
-    std::string name(parts.stem);
-    name += '.';
-    name += stamp;
-    if (counter > 0)
-        name += "-" + std::to_string(counter);
-    if (parts.extension) {
-        name += '.';
-        name += *parts.extension;
-    }
-    return name;
+    return insert_before_extension(parts, "." + stamp + (counter > 0 ? "-" + std::to_string(counter) : ""));
 }
 
 std::string local_backup_stamp()
@@ -168,12 +159,7 @@ Result<std::string> backup_text_file(std::string const& path)
 
 void register_text_file_commands(CommandTable& table)
 {
-    table.add("read_text_file", [](CommandArgs& args, AppContext&) {
-        std::string path = args.text("path");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(read_text_file(path));
-    });
+    add_text_command(table, "read_text_file", read_text_file, "path");
     table.add("read_file_chunk", [](CommandArgs& args, AppContext&) {
         std::string path = args.text("path");
         auto start_byte = args.optional_count("startByte");
@@ -182,19 +168,8 @@ void register_text_file_commands(CommandTable& table)
             return *rejected;
         return reply_with(read_file_chunk(path, start_byte, max_bytes));
     });
-    table.add("write_text_file", [](CommandArgs& args, AppContext&) {
-        std::string path = args.text("path");
-        std::string content = args.text("content");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(write_text_file(path, content));
-    });
-    table.add("backup_text_file", [](CommandArgs& args, AppContext&) {
-        std::string path = args.text("path");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(backup_text_file(path));
-    });
+    add_text_command(table, "write_text_file", write_text_file, "path", "content");
+    add_text_command(table, "backup_text_file", backup_text_file, "path");
 }
 
 }

@@ -77,6 +77,17 @@ NameParts split_extension(std::string_view name)
     return { name.substr(0, dot), name.substr(dot + 1) };
 }
 
+std::string insert_before_extension(NameParts const& parts, std::string_view suffix)
+{
+    std::string name(parts.stem);
+    name += suffix;
+    if (parts.extension) {
+        name += '.';
+        name += *parts.extension;
+    }
+    return name;
+}
+
 std::optional<std::string> parent_path(std::string_view path)
 {
     auto components = path_components(path);

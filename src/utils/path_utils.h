@@ -28,6 +28,10 @@ struct NameParts {
 };
 NameParts split_extension(std::string_view name);
 
+// The name with `suffix` put between its stem and its extension: "Plan" and "MD" with " 副本"
+// give "Plan 副本.MD".
+std::string insert_before_extension(NameParts const& parts, std::string_view suffix);
+
 // The folder that holds the last component ("/" for a top-level entry), absent when none.
 std::optional<std::string> parent_path(std::string_view path);
 
