@@ -55,20 +55,6 @@ bool is_folder(std::string const& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// rename(2) that refuses to replace an existing name.
-Result<void> rename_without_replacing(std::string const& from, std::string const& to)
-{
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return {};
-    if (errno == EEXIST)
-        return make_error("目标名称已存在");
-    // Some file systems (older NFS, some FUSE) cannot refuse atomically; the test just made
-    // is the best left there.
-    if (errno == EINVAL && !entry_exists(to) && rename(from.c_str(), to.c_str()) == 0)
-        return {};
-    return last_os_error();
-}
-
 }
 
 Result<FileTreeNode> create_file(std::string const& parent_path, std::string const& requested_name)
@@ -117,9 +103,12 @@ Result<std::string> rename_path(std::string const& old_path, std::string const& 
     std::string const new_path = join_path(parent, name);
     if (should_ignore(new_path))
         return make_error("目标名称不允许使用");
+    constexpr char const* name_taken = "目标名称已存在";
     if (entry_exists(new_path))
-        return make_error("目标名称已存在");
-    TRY_VOID(rename_without_replacing(old_path, new_path));
+        return make_error(name_taken);
+    // The rename itself refuses a name taken since the test above.
+    if (TRY(rename_to_new_name(old_path, new_path)) == CreateOutcome::NameTaken)
+        return make_error(name_taken);
     return path_to_string(new_path);
 }
 

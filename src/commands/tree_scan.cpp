@@ -83,7 +83,7 @@ Result<Listing> list_folder(int folder_fd)
         bool const maybe_folder = entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
         if (!maybe_folder && !viewable)
             continue;
-        // Examined straight into its slot; the slot is given back when the entry is dropped.
+        // Examined straight into its slot, which is given back when there is nothing to keep.
         struct statx& info = listing.infos.emplace_back();
         bool const examined = statx(folder_fd, entry->d_name, AT_NO_AUTOMOUNT, metadata_mask, &info) == 0;
         bool const is_folder = examined && S_ISDIR(info.stx_mode);
@@ -91,7 +91,8 @@ Result<Listing> list_folder(int folder_fd)
             listing.infos.pop_back();
         if (!is_folder && !viewable)
             continue;
-        listing.entries.push_back({ std::string(name), is_folder, examined, static_cast<std::uint32_t>(listing.infos.size() - examined) });
+        auto const info_index = static_cast<std::uint32_t>(examined ? listing.infos.size() - 1 : 0);
+        listing.entries.push_back({ std::string(name), is_folder, examined, info_index });
     }
     closedir(folder);
     std::sort(listing.entries.begin(), listing.entries.end(), [](ListedEntry const& a, ListedEntry const& b) {

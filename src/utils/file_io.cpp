@@ -2,6 +2,7 @@
 
 #include "utils/os_error.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +110,22 @@ Result<CreateOutcome> create_new_file(std::string const& path, mode_t mode)
         return last_os_error();
     }
     close(fd);
+    return CreateOutcome::Created;
+}
+
+Result<CreateOutcome> rename_to_new_name(std::string const& from, std::string const& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return CreateOutcome::Created;
+    if (errno == EEXIST)
+        return CreateOutcome::NameTaken;
+    if (errno != EINVAL)
+        return last_os_error();
+    // A file system that cannot refuse atomically (older NFS, some FUSE) gets the plain test.
+    if (entry_exists(to))
+        return CreateOutcome::NameTaken;
+    if (rename(from.c_str(), to.c_str()) != 0)
+        return last_os_error();
     return CreateOutcome::Created;
 }
 
