@@ -1,6 +1,8 @@
 #include "app/command_table.h"
 #include "commands/config.h"
+#include "commands/file_ops.h"
 #include "commands/folders.h"
+#include "commands/text_files.h"
 
 namespace quillora {
 
@@ -10,6 +12,8 @@ CommandTable const& host_commands()
         CommandTable commands;
         register_config_commands(commands);
         register_folder_commands(commands);
+        register_text_file_commands(commands);
+        register_file_op_commands(commands);
         return commands;
     }();
     return table;
