@@ -101,7 +101,73 @@ Subject const save_settings {
     },
 };
 
-std::vector<Subject> const subjects { save_settings };
+// The notes folder every file command works in, with one note of mode 0640.
+std::string const note_text = long_text("old", 20000);
+
+std::string prepare_note(TempFolder const& folder, std::string const& relative)
+{
+    std::string const path = folder.write(relative, note_text);
+    chmod(path.c_str(), 0640);
+    return path;
+}
+
+Call path_call(char const* command, std::string const& path) { return { command, dump_compact(Json { { "path", path } }), {} }; }
+
+// `after` is `before` plus one file whose name `is_new` accepts, holding the note's bytes and mode.
+::testing::AssertionResult one_copy_added(TreeSnapshot const& before, TreeSnapshot const& after,
+    std::function<bool(std::string const&)> const& is_new)
+{
+    TreeSnapshot rest = after;
+    for (auto it = rest.begin(); it != rest.end(); ++it) {
+        if (!before.contains(it->first) && is_new(it->first)) {
+            if (it->second != EntryState { 0640, false, note_text })
+                return ::testing::AssertionFailure() << it->first << " is not a whole copy";
+            rest.erase(it);
+            return same_tree(before, rest);
+        }
+    }
+    return ::testing::AssertionFailure() << "no copy among:\n" << describe(after);
+}
+
+std::string const new_note_text = long_text("new", 24000);
+
+Subject const write_note {
+    "WriteTextFile",
+    { "write", "fsync", "dirfsync", "rename", "close" },
+    [](TempFolder const& folder) {
+        std::string const path = prepare_note(folder, "notes/a.md");
+        return Call { "write_text_file", dump_compact(Json { { "path", path }, { "content", new_note_text } }), {} };
+    },
+    [](TreeSnapshot const& before, TreeSnapshot const& after) {
+        TreeSnapshot expected = before;
+        expected["notes/a.md"].bytes = new_note_text;
+        return same_tree(expected, after);
+    },
+};
+
+// A backup is the only copy of a note's text before the clean-up rewrites it, so it is
+// synced, and its folder too, before the command answers.
+Subject const back_up_note {
+    "BackupTextFile",
+    { "write", "fsync", "dirfsync", "close" },
+    [](TempFolder const& folder) { return path_call("backup_text_file", prepare_note(folder, "notes/a.md")); },
+    [](TreeSnapshot const& before, TreeSnapshot const& after) {
+        return one_copy_added(before, after, [](std::string const& name) {
+            return name.starts_with("notes/.quillora-backup/a.") && name.ends_with(".md");
+        });
+    },
+};
+
+Subject const duplicate_note {
+    "DuplicateFile",
+    { "write", "fsync", "dirfsync", "close" },
+    [](TempFolder const& folder) { return path_call("duplicate_file", prepare_note(folder, "notes/Plan.md")); },
+    [](TreeSnapshot const& before, TreeSnapshot const& after) {
+        return one_copy_added(before, after, [](std::string const& name) { return name == "notes/Plan 副本.md"; });
+    },
+};
+
+std::vector<Subject> const subjects { save_settings, write_note, back_up_note, duplicate_note };
 
 std::vector<std::string> with(std::vector<std::string> env, std::vector<std::string> const& more)
 {

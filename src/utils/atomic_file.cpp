@@ -1,5 +1,6 @@
 #include "utils/atomic_file.h"
 
+#include "utils/file_io.h"
 #include "utils/os_error.h"
 #include "utils/text.h"
 
@@ -60,19 +61,6 @@ Result<void> write_all(int fd, std::string_view bytes)
     return {};
 }
 
-Result<void> sync_folder(std::string const& folder)
-{
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return last_os_error();
-    int result = fsync(fd);
-    int saved_errno = errno;
-    close(fd);
-    if (result != 0)
-        return os_error(saved_errno);
-    return {};
-}
-
 }
 
 std::string temp_path_for(std::string const& target)
@@ -125,7 +113,7 @@ Result<void> atomic_replace_file(std::string const& target, std::string_view byt
         return fail(errno);
     if (rename(temp.c_str(), destination.c_str()) != 0)
         return fail(errno);
-    return sync_folder(parent_of(destination));
+    return sync_parent_folder(destination);
 }
 
 }

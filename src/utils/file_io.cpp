@@ -1,6 +1,7 @@
 #include "utils/file_io.h"
 
 #include "utils/os_error.h"
+#include "utils/path_utils.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -49,6 +50,20 @@ Result<void> copy_file_content(int from, int to)
     }
 }
 
+}
+
+Result<void> sync_parent_folder(std::string const& path)
+{
+    std::string folder = parent_path(path).value_or("");
+    int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return last_os_error();
+    int result = fsync(fd);
+    int saved_errno = errno;
+    close(fd);
+    if (result != 0)
+        return os_error(saved_errno);
+    return {};
 }
 
 Result<std::string> read_file_bytes(std::string const& path)
@@ -152,8 +167,14 @@ Result<CreateOutcome> copy_to_new_file(std::string const& source, std::string co
     close(from);
     if (copied && fchmod(to, info.st_mode & 0777) != 0)
         copied = last_os_error();
+    // A backup may be the only copy of a note that is rewritten right after: it has to be
+    // on the disk, under its name, before the command answers.
+    if (copied && fsync(to) != 0)
+        copied = last_os_error();
     if (close(to) != 0 && copied)
         copied = last_os_error();
+    if (copied)
+        copied = sync_parent_folder(destination);
     if (!copied) {
         unlink(destination.c_str());
         return copied.release_error();
