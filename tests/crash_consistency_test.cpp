@@ -1,6 +1,7 @@
 // A process killed at any moment of a save leaves the file holding one whole version: the
 // old or the new, never a mixture, a truncation or nothing.
 #include "commands/config.h"
+#include "commands/text_files.h"
 #include "support/temp_folder.h"
 #include "support/tree_snapshot.h"
 
@@ -38,6 +39,7 @@ struct SaveCounters {
 };
 
 struct CrashLoopCounts {
+    int kills { 0 };
     long saves { 0 };
     int kills_during_a_save { 0 };
 };
@@ -73,6 +75,7 @@ CrashLoopCounts crash_loop(std::function<bool(long)> const& save, std::function<
         EXPECT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself: a save failed";
         if (counters->started.load() != counters->finished.load())
             ++counts.kills_during_a_save;
+        ++counts.kills;
         check(kill_number);
         if (::testing::Test::HasFailure())
             break;
@@ -84,27 +87,51 @@ CrashLoopCounts crash_loop(std::function<bool(long)> const& save, std::function<
 
 void report(char const* what, CrashLoopCounts const& counts)
 {
-    std::printf("%s: %d kills, %d of them during a save, %ld saves completed\n", what, kills,
+    std::printf("%s: %d kills, %d of them during a save, %ld saves completed\n", what, counts.kills,
         counts.kills_during_a_save, counts.saves);
     ::testing::Test::RecordProperty("saves", static_cast<int>(counts.saves));
     ::testing::Test::RecordProperty("kills_during_a_save", counts.kills_during_a_save);
     EXPECT_GT(counts.kills_during_a_save, 0) << "no kill landed inside a save; the loop proved nothing";
 }
 
-// Versions of clearly different lengths, so a truncated or mixed file cannot pass for one.
-std::vector<std::string> versions_of(std::function<std::string(std::string const&, std::size_t)> const& make)
+// Three texts of clearly different lengths, so a truncated or mixed file cannot pass for one.
+std::vector<std::string> three_versions()
 {
-    return { make("first", 200), make("second", 16 * 1024), make("third", 64 * 1024) };
+    std::vector<std::string> versions;
+    for (auto [tag, length] : { std::pair { "first", 200 }, { "second", 16 * 1024 }, { "third", 64 * 1024 } }) {
+        std::string text;
+        while (text.size() < static_cast<std::size_t>(length))
+            text += std::string(tag) + " 第" + std::to_string(text.size()) + "段。\n";
+        versions.push_back(text);
+    }
+    return versions;
 }
 
-std::string filler(std::string const& tag, std::size_t length)
+// After a kill `file` holds one of `versions` whole, and beside it (below `folder`) there is
+// at most the killed save's temp file, which is hidden and reused by the next save.
+void expect_one_whole_version(std::string const& folder, std::string const& file,
+    std::vector<std::string> const& versions, int kill_number)
 {
-    std::string text;
-    while (text.size() < length)
-        text += tag + " 第" + std::to_string(text.size()) + "段。\n";
-    return text;
+    std::string const bytes = read_bytes(file);
+    EXPECT_TRUE(std::find(versions.begin(), versions.end(), bytes) != versions.end())
+        << "after kill " << kill_number << " " << file << " holds " << bytes.size() << " bytes of no version";
+    std::string const relative = file.substr(folder.size() + 1);
+    for (auto const& [name, state] : snapshot_tree(folder))
+        EXPECT_TRUE(name == relative || name == relative + ".quillora.tmp") << "left after kill " << kill_number << ": " << name;
 }
 
+}
+
+TEST(CrashConsistency, KilledTextSavesLeaveOneWholeVersion)
+{
+    TempFolder notes(fast_temp_base());
+    std::string const file = notes.child("a.md");
+    auto const versions = three_versions();
+    ASSERT_TRUE(write_text_file(file, versions[0]).ok());
+
+    auto counts = crash_loop([&](long version) { return write_text_file(file, versions[version % 3]).ok(); },
+        [&](int kill_number) { expect_one_whole_version(notes.path(), file, versions, kill_number); });
+    report("text file", counts);
 }
 
 TEST(CrashConsistency, KilledSettingsSavesLeaveOneWholeVersion)
@@ -113,7 +140,7 @@ TEST(CrashConsistency, KilledSettingsSavesLeaveOneWholeVersion)
     ScopedEnv config_home("XDG_CONFIG_HOME", home.child("config"));
     std::vector<AppConfig> configs;
     std::vector<std::string> texts;
-    for (auto const& notes : versions_of(filler)) {
+    for (auto const& notes : three_versions()) {
         AppConfig config;
         config.custom_editor_layout = Json { { "notes", notes } };
         configs.push_back(config);
@@ -122,18 +149,9 @@ TEST(CrashConsistency, KilledSettingsSavesLeaveOneWholeVersion)
     ASSERT_TRUE(save_app_config(configs[0]).ok());
     auto const path = config_path();
     ASSERT_TRUE(path.ok());
-    std::string const file = *path;
-    std::string const relative = file.substr(home.path().size() + 1);
 
     auto counts = crash_loop([&](long version) { return save_app_config(configs[version % 3]).ok(); },
-        [&](int kill_number) {
-            std::string const bytes = read_bytes(file);
-            EXPECT_TRUE(std::find(texts.begin(), texts.end(), bytes) != texts.end())
-                << "after kill " << kill_number << " the settings file holds " << bytes.size() << " bytes of no version";
-            // A killed save may leave its temp file (hidden, and reused by the next save); nothing else.
-            for (auto const& [name, state] : snapshot_tree(home.path()))
-                EXPECT_TRUE(name == relative || name == relative + ".quillora.tmp") << name;
-        });
+        [&](int kill_number) { expect_one_whole_version(home.path(), *path, texts, kill_number); });
     report("settings file", counts);
     auto loaded = load_app_config();
     EXPECT_TRUE(loaded.ok()) << loaded.error().message;

@@ -155,6 +155,17 @@ TEST(ReadFileChunk, RefusalsComeInTheirOrder)
         "invalid utf-8 sequence of 1 bytes from index 3");
 }
 
+TEST(ReadFileChunk, ARunOfContinuationBytesWithNoCharacterToCutAtIsADecodingError)
+{
+    // Cut back to the last whole character, this chunk would be empty and the reader would ask
+    // for the same place again and again.
+    TempFolder folder;
+    std::string const path = folder.write("binary.txt", "a" + std::string(300, '\x80') + "bbbb");
+    auto chunk = read_file_chunk(path, 0, 256);
+    ASSERT_FALSE(chunk.ok());
+    EXPECT_EQ(chunk.error().message, "invalid utf-8 sequence of 1 bytes from index 1");
+}
+
 TEST(ReadFileChunk, BadCountsAreRejectedBeforeRunning)
 {
     TempFolder folder;

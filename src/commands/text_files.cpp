@@ -102,6 +102,14 @@ Result<FileChunkResult> read_file_chunk(std::string const& path, std::optional<s
             --chunk_end;
     }
     chunk_end = std::max(chunk_end, chunk_start);
+    // Only bytes that are not UTF-8 leave no character to cut at before the window's end (a
+    // run of continuation bytes longer than any character). Answered as an empty chunk, that
+    // would have the reader ask for the same place for ever.
+    if (chunk_end == chunk_start && chunk_start < got) {
+        std::uint64_t const asked = std::min(start - origin, got);
+        if (auto error = first_utf8_error(std::string_view(window).substr(asked, std::min(uncapped_end, got) - asked)))
+            return make_error(error->describe());
+    }
 
     std::string_view const bytes = std::string_view(window).substr(chunk_start, chunk_end - chunk_start);
     if (auto error = first_utf8_error(bytes))
