@@ -1,6 +1,9 @@
 #include "app/command_table.h"
 #include "commands/config.h"
+#include "commands/finder.h"
 #include "commands/folders.h"
+#include "commands/previews.h"
+#include "commands/search.h"
 
 namespace quillora {
 
@@ -10,6 +13,9 @@ CommandTable const& host_commands()
         CommandTable commands;
         register_config_commands(commands);
         register_folder_commands(commands);
+        register_preview_commands(commands);
+        register_search_commands(commands);
+        register_finder_commands(commands);
         return commands;
     }();
     return table;
