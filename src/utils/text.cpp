@@ -157,23 +157,16 @@ bool is_valid_utf8(std::string_view bytes) { return !first_utf8_error(bytes).has
 
 std::string to_utf8_lossy(std::string_view bytes)
 {
-    if (is_valid_utf8(bytes))
-        return std::string(bytes);
     std::string text;
-    text.reserve(bytes.size() + 8);
-    std::size_t index = 0;
-    while (index < bytes.size()) {
-        std::size_t invalid_length = 0;
-        std::size_t length = valid_character_length(bytes, index, invalid_length);
-        if (length > 0) {
-            text.append(bytes.substr(index, length));
-            index += length;
-        } else {
-            text.append("\xEF\xBF\xBD");
-            // An input that ends inside a character is one replacement for the rest.
-            index = invalid_length == 0 ? bytes.size() : index + invalid_length;
-        }
+    while (auto error = first_utf8_error(bytes)) {
+        text.append(bytes.substr(0, error->valid_up_to));
+        text.append("\xEF\xBF\xBD");
+        // An input that ends inside a character is one replacement for the rest.
+        if (!error->length)
+            return text;
+        bytes.remove_prefix(error->valid_up_to + *error->length);
     }
+    text.append(bytes);
     return text;
 }
 
