@@ -18,34 +18,50 @@ args_for() {
     { printf '{"filePaths":['; awk 'NR>1{printf ","} {printf "\"%s\"", $0}' "$work/files"; printf '],"query":"%s"}' "$1"; } >"$2"
 }
 
-# Median wall time in milliseconds of $runs runs of the command.
-median_ms() {
-    local times=() start end
+# "WALL CPU": the medians, in milliseconds, of the wall time and of the processor time (user
+# and system) of $runs runs of the command. On a busy machine the processor time is the steadier.
+medians_ms() {
+    local samples=$work/samples TIMEFORMAT='%R %U %S'
+    : >"$samples"
     for ((i = 0; i < runs; i++)); do
-        start=$(date +%s%N)
-        "$@" >/dev/null
-        end=$(date +%s%N)
-        times+=($(((end - start) / 1000000)))
+        # rg answers 1 when nothing matches, which is no failure here.
+        { time "$@" >/dev/null || true; } 2>>"$samples"
     done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+    awk '{wall[NR] = $1 * 1000; cpu[NR] = ($2 + $3) * 1000}
+        function median(a, n,   i, j, t) {
+            for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+            return a[int((n + 1) / 2)]
+        }
+        END {printf "%d %d\n", median(wall, NR), median(cpu, NR)}' "$samples"
 }
 
 ours() { "$build/quillora" call search_workspace - <"$1"; }
 ripgrep() { rg -j1 -i -F --count-matches "$@" "$corpus"; }
 
+report() {
+    local label=$1 ours_wall ours_cpu rg_wall rg_cpu
+    read -r ours_wall ours_cpu <<<"$2"
+    read -r rg_wall rg_cpu <<<"$3"
+    printf '%s\n    wall: ours %5d ms, rg %5d ms, ratio %.2f\n    cpu:  ours %5d ms, rg %5d ms, ratio %.2f\n' "$label" \
+        "$ours_wall" "$rg_wall" "$(awk -v a="$ours_wall" -v b="$rg_wall" 'BEGIN {print a / b}')" \
+        "$ours_cpu" "$rg_cpu" "$(awk -v a="$ours_cpu" -v b="$rg_cpu" 'BEGIN {print a / b}')"
+}
+
 compare() {
     local label=$1 query=$2
     shift 2
     args_for "$query" "$work/args.json"
-    local our_total rg_total ours_ms rg_ms
-    our_total=$(ours "$work/args.json" | grep -o '"matchCount":[0-9]*' | awk -F: '{s+=$2} END {print s+0}')
-    rg_total=$(ripgrep "$@" | awk -F: '{s+=$NF} END {print s+0}')
-    ours_ms=$(median_ms ours "$work/args.json")
-    rg_ms=$(median_ms ripgrep "$@")
-    printf '%-26s ours %6d ms   rg %6d ms   ratio %.2f   (matches: ours %s, rg %s)\n' \
-        "$label" "$ours_ms" "$rg_ms" "$(awk -v a="$ours_ms" -v b="$rg_ms" 'BEGIN {print a / b}')" "$our_total" "$rg_total"
+    report "$label" "$(medians_ms ours "$work/args.json")" "$(medians_ms ripgrep "$@")"
 }
 
 echo "search_workspace, $(wc -l <"$work/files") files, $(du -sm "$corpus" | cut -f1) MB, median of $runs runs"
-compare "word \"release\"" "release" release
-compare "tokens \"kernel 设计\"" "kernel 设计" -e kernel -e 设计
+# Both sides must find the same occurrences of a plain word.
+args_for release "$work/args.json"
+our_total=$(ours "$work/args.json" | grep -o '"matchCount":[0-9]*' | awk -F: '{s += $2} END {print s + 0}')
+rg_total=$(ripgrep release | awk -F: '{s += $NF} END {print s + 0}')
+echo "occurrences of \"release\": ours $our_total, rg $rg_total"
+
+printf '{"filePaths":[],"query":"x"}' >"$work/empty.json"
+report "one call with no files (start-up)" "$(medians_ms ours "$work/empty.json")" "$(medians_ms rg -j1 -i -F --count-matches x /dev/null)"
+compare "ASCII word \"release\" (rg -i -F --count-matches release)" release release
+compare "two tokens \"kernel 设计\" (rg -i -F --count-matches -e kernel -e 设计)" "kernel 设计" -e kernel -e 设计

@@ -1,5 +1,6 @@
 #include "commands/search.h"
 
+#include "utils/byte_blocks.h"
 #include "utils/file_io.h"
 #include "utils/ignore_rules.h"
 #include "utils/path_utils.h"
@@ -31,6 +32,19 @@ bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0
 bool is_ascii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Lines are long next to the bytes that a scan for one byte skips at once.
+std::size_t line_feed_count(std::string_view text)
+{
+    std::size_t count = 0;
+    char const* at = text.data();
+    char const* const end = text.data() + text.size();
+    while ((at = static_cast<char const*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))))) {
+        ++count;
+        ++at;
+    }
+    return count;
 }
 
 std::size_t character_count(std::string_view text)
@@ -66,9 +80,30 @@ std::optional<Query> parse_query(std::string_view query)
     return Query { typed, std::move(needle), std::move(tokens) };
 }
 
-std::optional<std::size_t> find_bytes(std::string_view haystack, std::string_view needle)
+// Tests a block of places at once for the needle's first and last byte, and compares the
+// whole needle only where both are there: common first letters cost little that way.
+QUILLORA_WIDE_VECTOR_CLONES std::optional<std::size_t> find_bytes(std::string_view text, std::string_view needle, std::size_t from = 0)
 {
-    std::size_t found = haystack.find(needle);
+    using namespace byte_blocks;
+    if (needle.empty())
+        return from <= text.size() ? std::optional<std::size_t>(from) : std::nullopt;
+    std::size_t const last = needle.size() - 1;
+    Block const first_byte = splat(static_cast<unsigned char>(needle.front()));
+    Block const last_byte = splat(static_cast<unsigned char>(needle.back()));
+    std::size_t index = from;
+    for (; index + last + block_size <= text.size(); index += block_size) {
+        auto const both = (load_block(text.data() + index) == first_byte) & (load_block(text.data() + index + last) == last_byte);
+        MaskWords const hits = mask_words(both);
+        for (std::size_t word = 0; word < block_size / 8; ++word) {
+            if (!hits.words[word])
+                continue;
+            for (std::size_t byte = word * 8; byte < word * 8 + 8; ++byte) {
+                if (both[byte] && text.compare(index + byte, needle.size(), needle) == 0)
+                    return index + byte;
+            }
+        }
+    }
+    std::size_t const found = text.find(needle, index);
     if (found == std::string_view::npos)
         return std::nullopt;
     return found;
@@ -77,7 +112,7 @@ std::optional<std::size_t> find_bytes(std::string_view haystack, std::string_vie
 std::size_t count_occurrences(std::string_view text, std::string_view pattern)
 {
     std::size_t count = 0;
-    for (std::size_t found = text.find(pattern); found != std::string_view::npos; found = text.find(pattern, found + pattern.size()))
+    for (auto found = find_bytes(text, pattern); found; found = find_bytes(text, pattern, *found + pattern.size()))
         ++count;
     return count;
 }
@@ -207,7 +242,7 @@ WorkspaceSearchResult make_result(std::string const& path, std::string_view cont
     result.extension = extension(path).value_or("");
     result.match_type = match.match_type;
     result.match_count = match.count;
-    result.first_match_line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    result.first_match_line = 1 + line_feed_count(before);
     result.first_match_column = 1 + character_count(before.substr(line_start));
     result.first_match_byte = match.first_byte;
     result.snippet = snippet_at(content, match.first_byte, query_bytes);

@@ -1,11 +1,15 @@
 #include "utils/text.h"
 
+#include "utils/byte_blocks.h"
+
 #include <algorithm>
 #include <cstdint>
 
 namespace quillora {
 
 namespace {
+
+using namespace byte_blocks;
 
 // Length of the valid character starting at bytes[index], or 0 with `invalid_length` set to
 // the size of the maximal invalid subpart (0 when the input ends inside the character).
@@ -70,46 +74,29 @@ std::size_t valid_character_length(std::string_view bytes, std::size_t index, st
     return 0;
 }
 
-using Bytes16 = unsigned char __attribute__((vector_size(16)));
-
-Bytes16 load_bytes16(unsigned char const* at)
-{
-    Bytes16 block;
-    __builtin_memcpy(&block, at, 16);
-    return block;
-}
-
-template<typename Mask>
-bool all_set(Mask mask)
-{
-    static_assert(sizeof(Mask) == 16);
-    std::uint64_t halves[2];
-    __builtin_memcpy(halves, &mask, 16);
-    return (halves[0] & halves[1]) == ~std::uint64_t { 0 };
-}
-
-// Checks sixteen bytes at once when they hold only ASCII and the characters of U+3000 to
+// Checks a block of bytes at once when it holds only ASCII and the characters of U+3000 to
 // U+9FFF (leads E3 to E9, never overlong or surrogates), as mixed Chinese and English text
 // does. Answers how many bytes from `index` are valid whole characters of that kind (up to the
 // last character boundary of the block), or 0 when the block needs the byte-wise check.
 // `index` must be a character boundary at least two bytes into the text.
-std::size_t simple_block_length(unsigned char const* text, std::size_t index)
+[[gnu::always_inline]] inline std::size_t simple_block_length(unsigned char const* text, std::size_t index)
 {
-    auto const is_cjk_lead = [](Bytes16 block) { return (block >= 0xE3) & (block <= 0xE9); };
-    Bytes16 const block = load_bytes16(text + index);
+    auto const is_cjk_lead = [](Block block) { return (block >= 0xE3) & (block <= 0xE9); };
+    Block const block = load_block(text + index);
     // Continuations are where one or two bytes earlier there is a lead, and only there.
-    auto const expected_continuation = is_cjk_lead(load_bytes16(text + index - 1)) | is_cjk_lead(load_bytes16(text + index - 2));
+    auto const expected_continuation = is_cjk_lead(load_block(text + index - 1)) | is_cjk_lead(load_block(text + index - 2));
     auto const continuation = (block & 0xC0) == 0x80;
     auto const fine = ((block < 0x80) | is_cjk_lead(block) | continuation) & (continuation == expected_continuation);
     if (!all_set(fine))
         return 0;
     // A character that begins in the last two bytes ends in the next block.
-    if (block[14] >= 0xE3 && block[14] <= 0xE9)
-        return 14;
-    if (block[15] >= 0xE3 && block[15] <= 0xE9)
-        return 15;
-    return 16;
+    if (block[block_size - 2] >= 0xE3 && block[block_size - 2] <= 0xE9)
+        return block_size - 2;
+    if (block[block_size - 1] >= 0xE3 && block[block_size - 1] <= 0xE9)
+        return block_size - 1;
+    return block_size;
 }
+
 
 }
 
@@ -120,14 +107,14 @@ std::string Utf8Error::describe() const
     return "incomplete utf-8 byte sequence from index " + std::to_string(valid_up_to);
 }
 
-std::optional<Utf8Error> first_utf8_error(std::string_view bytes)
+QUILLORA_WIDE_VECTOR_CLONES std::optional<Utf8Error> first_utf8_error(std::string_view bytes)
 {
     auto const* const text = reinterpret_cast<unsigned char const*>(bytes.data());
     std::size_t index = 0;
     while (index < bytes.size()) {
         // The block check looks two bytes back, so the first two go byte-wise, as does the tail.
-        std::size_t scalar_end = index < 2 ? 2 : index + 16;
-        if (index >= 2 && index + 16 <= bytes.size()) {
+        std::size_t scalar_end = index < 2 ? 2 : index + block_size;
+        if (index >= 2 && index + block_size <= bytes.size()) {
             if (std::size_t length = simple_block_length(text, index)) {
                 index += length;
                 continue;
@@ -243,23 +230,23 @@ std::string_view lower_with_icu(std::string_view text, std::string& buffer)
 
 }
 
-std::optional<std::string_view> lower_valid_utf8_into(std::string_view bytes, std::string& buffer)
+QUILLORA_WIDE_VECTOR_CLONES std::optional<std::string_view> lower_valid_utf8_into(std::string_view bytes, std::string& buffer)
 {
     // No character's lower case is more than one and a half times as long; the slack takes
     // whole-block stores near the end.
-    std::size_t const capacity = bytes.size() + bytes.size() / 2 + 16;
+    std::size_t const capacity = bytes.size() + bytes.size() / 2 + block_size;
     if (buffer.size() < capacity)
         buffer.resize(capacity);
     auto const* const text = reinterpret_cast<unsigned char const*>(bytes.data());
     char* out = buffer.data();
     std::size_t index = 0;
     while (index < bytes.size()) {
-        std::size_t scalar_end = index < 2 ? 2 : index + 16;
-        if (index >= 2 && index + 16 <= bytes.size()) {
+        std::size_t scalar_end = index < 2 ? 2 : index + block_size;
+        if (index >= 2 && index + block_size <= bytes.size()) {
             if (std::size_t length = simple_block_length(text, index)) {
-                Bytes16 const block = load_bytes16(text + index);
-                Bytes16 const lowered = block + (reinterpret_cast<Bytes16>((block >= 'A') & (block <= 'Z')) & 0x20);
-                __builtin_memcpy(out, &lowered, 16);
+                Block const block = load_block(text + index);
+                Block const lowered = block + (reinterpret_cast<Block>((block >= 'A') & (block <= 'Z')) & 0x20);
+                __builtin_memcpy(out, &lowered, block_size);
                 index += length;
                 out += length;
                 continue;
@@ -276,6 +263,13 @@ std::optional<std::string_view> lower_valid_utf8_into(std::string_view bytes, st
             }
             std::size_t invalid_length = 0;
             std::size_t length = common_character_length(bytes, index);
+            // U+3000 to U+9FFF (CJK punctuation, kana, ideographs) have no case.
+            if (length == 3 && lead >= 0xE3 && lead <= 0xE9) {
+                __builtin_memcpy(out, text + index, 3);
+                out += 3;
+                index += 3;
+                continue;
+            }
             if (length == 0 && (length = valid_character_length(bytes, index, invalid_length)) == 0)
                 return std::nullopt;
             std::size_t next = index;
