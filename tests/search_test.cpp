@@ -1,10 +1,13 @@
 #include "commands/search.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
+#include "utils/text.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <random>
 
 using namespace quillora;
 using namespace quillora::testing;
@@ -30,6 +33,22 @@ TEST(FindCaseInsensitiveByte, ExactCaseWinsAndLoweredOffsetsMapBackToCharacters)
     };
     for (auto const& c : cases)
         EXPECT_EQ(find_case_insensitive_byte(c.haystack, c.needle), c.expected) << c.haystack << " / " << c.needle;
+}
+
+TEST(FindCaseInsensitiveByte, AgreesWithAPlainScanAcrossBlockBoundaries)
+{
+    std::vector<std::string> const pieces { "a", "b", "ab", "aab", "中", "文", " ", "\n", "abba" };
+    std::vector<std::string> const needles { "ab", "aab", "b", "abba a", "中文", "a\nb", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb" };
+    std::mt19937 random(3);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (std::size_t i = random() % 120; i > 0; --i)
+            text += pieces[random() % pieces.size()];
+        std::string const& needle = needles[random() % needles.size()];
+        std::size_t const expected = text.find(needle);
+        EXPECT_EQ(find_case_insensitive_byte(text, needle), expected == std::string::npos ? std::nullopt : std::optional(expected))
+            << text << " / " << needle;
+    }
 }
 
 namespace {
@@ -59,6 +78,27 @@ protected:
     }
 };
 
+}
+
+TEST_F(Search, CountsEveryNonOverlappingOccurrenceOfLongTexts)
+{
+    std::mt19937 random(5);
+    std::vector<std::string> const pieces { "Ab", "a", "b", "中文", " ", "\n", "ABA" };
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        for (std::size_t i = 1 + random() % 400; i > 0; --i)
+            text += pieces[random() % pieces.size()];
+        std::string const lowered = to_lower_unicode(text);
+        std::size_t expected = 0;
+        for (std::size_t at = lowered.find("aba"); at != std::string::npos; at = lowered.find("aba", at + 3))
+            ++expected;
+        auto results = search_workspace({ folder.write("long.md", text) }, "aba");
+        ASSERT_EQ(results.size(), expected ? 1u : 0u) << text;
+        if (expected) {
+            EXPECT_EQ(results[0].match_count, expected) << text;
+            EXPECT_EQ(results[0].first_match_byte, find_case_insensitive_byte(text, "aba")) << text;
+        }
+    }
 }
 
 TEST_F(Search, ACaseExactOccurrenceIsTheFirstMatch)

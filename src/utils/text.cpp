@@ -57,7 +57,6 @@ std::size_t valid_character_length(std::string_view bytes, std::size_t index, st
     return needed + 1;
 }
 
-
 // The length of the character at bytes[index] when it has one of the shapes of nearly all
 // text beyond ASCII, checked inline: two bytes, or three led by other than E0 and ED (whose
 // second bytes are narrower). 0 leaves the decision to valid_character_length.
@@ -96,7 +95,6 @@ std::size_t valid_character_length(std::string_view bytes, std::size_t index, st
         return block_size - 1;
     return block_size;
 }
-
 
 }
 
