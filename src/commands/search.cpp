@@ -88,8 +88,8 @@ QUILLORA_WIDE_VECTOR_CLONES std::optional<std::size_t> find_bytes(std::string_vi
     if (needle.empty())
         return from <= text.size() ? std::optional<std::size_t>(from) : std::nullopt;
     std::size_t const last = needle.size() - 1;
-    Block const first_byte = splat(static_cast<unsigned char>(needle.front()));
-    Block const last_byte = splat(static_cast<unsigned char>(needle.back()));
+    Block const first_byte = splat(needle.front());
+    Block const last_byte = splat(needle.back());
     std::size_t index = from;
     for (; index + last + block_size <= text.size(); index += block_size) {
         auto const both = (load_block(text.data() + index) == first_byte) & (load_block(text.data() + index + last) == last_byte);

@@ -20,7 +20,7 @@
 namespace quillora::byte_blocks {
 
 constexpr std::size_t block_size = 32;
-using Block = unsigned char __attribute__((vector_size(block_size)));
+using Block = signed char __attribute__((vector_size(block_size)));
 
 [[gnu::always_inline]] inline Block load_block(void const* at)
 {
@@ -29,7 +29,7 @@ using Block = unsigned char __attribute__((vector_size(block_size)));
     return block;
 }
 
-[[gnu::always_inline]] inline Block splat(unsigned char byte) { return Block {} + byte; }
+[[gnu::always_inline]] inline Block splat(char byte) { return Block {} + static_cast<signed char>(byte); }
 
 // The words of a comparison mask; a word is non-zero where some byte of it matched.
 struct MaskWords {

@@ -73,6 +73,8 @@ std::size_t valid_character_length(std::string_view bytes, std::size_t index, st
     return 0;
 }
 
+bool is_cjk_lead(unsigned char byte) { return byte >= 0xE3 && byte <= 0xE9; }
+
 // Checks a block of bytes at once when it holds only ASCII and the characters of U+3000 to
 // U+9FFF (leads E3 to E9, never overlong or surrogates), as mixed Chinese and English text
 // does. Answers how many bytes from `index` are valid whole characters of that kind (up to the
@@ -80,20 +82,57 @@ std::size_t valid_character_length(std::string_view bytes, std::size_t index, st
 // `index` must be a character boundary at least two bytes into the text.
 [[gnu::always_inline]] inline std::size_t simple_block_length(unsigned char const* text, std::size_t index)
 {
-    auto const is_cjk_lead = [](Block block) { return (block >= 0xE3) & (block <= 0xE9); };
+    // As signed bytes, ASCII is 0 to 127, continuation bytes -128 to -65 and the leads E3 to
+    // E9 are -29 to -23: single signed comparisons tell them apart.
+    auto const are_cjk_leads = [](Block block) { return (block > -30) & (block < -22); };
     Block const block = load_block(text + index);
     // Continuations are where one or two bytes earlier there is a lead, and only there.
-    auto const expected_continuation = is_cjk_lead(load_block(text + index - 1)) | is_cjk_lead(load_block(text + index - 2));
-    auto const continuation = (block & 0xC0) == 0x80;
-    auto const fine = ((block < 0x80) | is_cjk_lead(block) | continuation) & (continuation == expected_continuation);
+    auto const expected_continuation = are_cjk_leads(load_block(text + index - 1)) | are_cjk_leads(load_block(text + index - 2));
+    auto const continuation = block < -64;
+    auto const fine = ((block >= 0) | are_cjk_leads(block) | continuation) & (continuation == expected_continuation);
     if (!all_set(fine))
         return 0;
     // A character that begins in the last two bytes ends in the next block.
-    if (block[block_size - 2] >= 0xE3 && block[block_size - 2] <= 0xE9)
+    if (is_cjk_lead(text[index + block_size - 2]))
         return block_size - 2;
-    if (block[block_size - 1] >= 0xE3 && block[block_size - 1] <= 0xE9)
+    if (is_cjk_lead(text[index + block_size - 1]))
         return block_size - 1;
     return block_size;
+}
+
+// The walk shared by validation and lower-casing: runs of ASCII and CJK text go to
+// `on_block(index, length)` a block at a time, every other character to
+// `on_character(index, length)`. Answers the first invalid sequence, if any.
+template<typename OnBlock, typename OnCharacter>
+[[gnu::always_inline]] inline std::optional<Utf8Error> walk_utf8(std::string_view bytes, OnBlock&& on_block, OnCharacter&& on_character)
+{
+    auto const* const text = reinterpret_cast<unsigned char const*>(bytes.data());
+    std::size_t index = 0;
+    while (index < bytes.size()) {
+        // A loop of its own keeps the block constants in registers.
+        while (index >= 2 && index + block_size <= bytes.size()) {
+            std::size_t const length = simple_block_length(text, index);
+            if (length == 0)
+                break;
+            on_block(index, length);
+            index += length;
+        }
+        // Byte-wise through the block that failed (or the first two bytes, which the block
+        // check looks back on, or the tail), finishing the character that crosses its end.
+        std::size_t const scalar_end = std::min(index < 2 ? 2 : index + block_size, bytes.size());
+        while (index < scalar_end) {
+            std::size_t length = text[index] < 0x80 ? 1 : common_character_length(bytes, index);
+            std::size_t invalid_length = 0;
+            if (length == 0 && (length = valid_character_length(bytes, index, invalid_length)) == 0) {
+                if (invalid_length == 0)
+                    return Utf8Error { index, std::nullopt };
+                return Utf8Error { index, invalid_length };
+            }
+            on_character(index, length);
+            index += length;
+        }
+    }
+    return std::nullopt;
 }
 
 }
@@ -107,35 +146,7 @@ std::string Utf8Error::describe() const
 
 QUILLORA_WIDE_VECTOR_CLONES std::optional<Utf8Error> first_utf8_error(std::string_view bytes)
 {
-    auto const* const text = reinterpret_cast<unsigned char const*>(bytes.data());
-    std::size_t index = 0;
-    while (index < bytes.size()) {
-        // The block check looks two bytes back, so the first two go byte-wise, as does the tail.
-        std::size_t scalar_end = index < 2 ? 2 : index + block_size;
-        if (index >= 2 && index + block_size <= bytes.size()) {
-            if (std::size_t length = simple_block_length(text, index)) {
-                index += length;
-                continue;
-            }
-        }
-        scalar_end = std::min(scalar_end, bytes.size());
-        // Byte-wise through the block that needs it, finishing the character that crosses its end.
-        while (index < scalar_end) {
-            if (text[index] < 0x80) {
-                ++index;
-                continue;
-            }
-            std::size_t invalid_length = 0;
-            std::size_t length = common_character_length(bytes, index);
-            if (length == 0 && (length = valid_character_length(bytes, index, invalid_length)) == 0) {
-                if (invalid_length == 0)
-                    return Utf8Error { index, std::nullopt };
-                return Utf8Error { index, invalid_length };
-            }
-            index += length;
-        }
-    }
-    return std::nullopt;
+    return walk_utf8(bytes, [](std::size_t, std::size_t) { }, [](std::size_t, std::size_t) { });
 }
 
 bool is_valid_utf8(std::string_view bytes) { return !first_utf8_error(bytes).has_value(); }
@@ -237,52 +248,39 @@ QUILLORA_WIDE_VECTOR_CLONES std::optional<std::string_view> lower_valid_utf8_int
         buffer.resize(capacity);
     auto const* const text = reinterpret_cast<unsigned char const*>(bytes.data());
     char* out = buffer.data();
-    std::size_t index = 0;
-    while (index < bytes.size()) {
-        std::size_t scalar_end = index < 2 ? 2 : index + block_size;
-        if (index >= 2 && index + block_size <= bytes.size()) {
-            if (std::size_t length = simple_block_length(text, index)) {
-                Block const block = load_block(text + index);
-                Block const lowered = block + (reinterpret_cast<Block>((block >= 'A') & (block <= 'Z')) & 0x20);
-                __builtin_memcpy(out, &lowered, block_size);
-                index += length;
-                out += length;
-                continue;
-            }
+    bool needs_context = false;
+    auto const lower_block = [&](std::size_t index, std::size_t length) {
+        Block const block = load_block(text + index);
+        Block const lowered = block + (((block > 'A' - 1) & (block < 'Z' + 1)) & 0x20);
+        __builtin_memcpy(out, &lowered, block_size);
+        out += length;
+    };
+    auto const lower_character = [&](std::size_t index, std::size_t length) {
+        unsigned char const lead = text[index];
+        if (lead < 0x80) {
+            *out++ = static_cast<char>(lead >= 'A' && lead <= 'Z' ? lead - 'A' + 'a' : lead);
+            return;
         }
-        scalar_end = std::min(scalar_end, bytes.size());
-        // Byte-wise through the block that needs it, finishing the character that crosses its end.
-        while (index < scalar_end) {
-            unsigned char const lead = text[index];
-            if (lead < 0x80) {
-                *out++ = static_cast<char>(lead >= 'A' && lead <= 'Z' ? lead - 'A' + 'a' : lead);
-                ++index;
-                continue;
-            }
-            std::size_t invalid_length = 0;
-            std::size_t length = common_character_length(bytes, index);
-            // U+3000 to U+9FFF (CJK punctuation, kana, ideographs) have no case.
-            if (length == 3 && lead >= 0xE3 && lead <= 0xE9) {
-                __builtin_memcpy(out, text + index, 3);
-                out += 3;
-                index += 3;
-                continue;
-            }
-            if (length == 0 && (length = valid_character_length(bytes, index, invalid_length)) == 0)
-                return std::nullopt;
-            std::size_t next = index;
-            char32_t const code_point = next_code_point(bytes, next);
-            if (code_point == capital_sigma)
-                return lower_with_icu(bytes, buffer);
-            if (code_point == capital_i_with_dot) {
-                out = append_utf8('i', out);
-                out = append_utf8(0x0307, out);
-            } else {
-                out = append_utf8(static_cast<char32_t>(u_tolower(static_cast<UChar32>(code_point))), out);
-            }
-            index += length;
+        // U+3000 to U+9FFF (CJK punctuation, kana, ideographs) have no case.
+        if (length == 3 && is_cjk_lead(lead)) {
+            __builtin_memcpy(out, text + index, 3);
+            out += 3;
+            return;
         }
-    }
+        std::size_t next = index;
+        char32_t const code_point = next_code_point(bytes, next);
+        needs_context |= code_point == capital_sigma;
+        if (code_point == capital_i_with_dot) {
+            out = append_utf8('i', out);
+            out = append_utf8(0x0307, out);
+        } else {
+            out = append_utf8(static_cast<char32_t>(u_tolower(static_cast<UChar32>(code_point))), out);
+        }
+    };
+    if (walk_utf8(bytes, lower_block, lower_character))
+        return std::nullopt;
+    if (needs_context)
+        return lower_with_icu(bytes, buffer);
     return std::string_view(buffer.data(), static_cast<std::size_t>(out - buffer.data()));
 }
 
