@@ -1,4 +1,5 @@
 #include "app/call_command.h"
+#include "serve/serve_command.h"
 #include "shell/folder_picker.h"
 #include "shell/run.h"
 
@@ -11,9 +12,12 @@ int main(int argc, char** argv)
         quillora::DisplayFolderPicker picker;
         return quillora::run_call_command(argc - 2, argv + 2, &picker);
     }
+    if (argc >= 2 && std::strcmp(argv[1], "serve") == 0)
+        return quillora::run_serve_command(argc - 2, argv + 2);
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::puts("usage: quillora                     open the window\n"
-                  "       quillora call COMMAND [JSON | -]   run one host command");
+        std::puts("usage: quillora                            open the window\n"
+                  "       quillora serve [--port N] [--open]  serve the app to a browser on this machine\n"
+                  "       quillora call COMMAND [JSON | -]    run one host command");
         return 0;
     }
     if (argc >= 2) {

@@ -5,12 +5,14 @@
 #include "models/json.h"
 #include "utils/result.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace quillora {
@@ -86,6 +88,20 @@ inline Reply reply_with(Result<void> const& result)
     if (!result)
         return Reply { ReplyKind::Failed, result.error().message };
     return Reply { ReplyKind::Ok, "null" };
+}
+
+// Registers a command whose arguments are all texts, decoded in the order of `keys`, and whose
+// answer is `command(texts...)`.
+template<typename Command, typename... Keys>
+void add_text_command(CommandTable& table, std::string name, Command command, Keys... keys)
+{
+    table.add(std::move(name), [command, keys...](CommandArgs& args, AppContext&) {
+        // A braced list is evaluated from left to right, so the keys are decoded in order.
+        std::array<std::string, sizeof...(Keys)> const texts { args.text(keys)... };
+        if (auto rejected = args.rejection())
+            return *rejected;
+        return std::apply([&](auto const&... values) { return reply_with(command(values...)); }, texts);
+    });
 }
 
 }

@@ -1,9 +1,11 @@
 #include "app/command_table.h"
 #include "commands/config.h"
+#include "commands/file_ops.h"
 #include "commands/finder.h"
 #include "commands/folders.h"
 #include "commands/previews.h"
 #include "commands/search.h"
+#include "commands/text_files.h"
 
 namespace quillora {
 
@@ -13,6 +15,8 @@ CommandTable const& host_commands()
         CommandTable commands;
         register_config_commands(commands);
         register_folder_commands(commands);
+        register_text_file_commands(commands);
+        register_file_op_commands(commands);
         register_preview_commands(commands);
         register_search_commands(commands);
         register_finder_commands(commands);

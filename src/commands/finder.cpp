@@ -98,18 +98,8 @@ Result<void> open_external_url(std::string const& url)
 
 void register_finder_commands(CommandTable& table)
 {
-    table.add("reveal_in_finder", [](CommandArgs& args, AppContext&) {
-        std::string path = args.text("path");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(reveal_in_finder(path));
-    });
-    table.add("open_external_url", [](CommandArgs& args, AppContext&) {
-        std::string url = args.text("url");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(open_external_url(url));
-    });
+    add_text_command(table, "reveal_in_finder", reveal_in_finder, "path");
+    add_text_command(table, "open_external_url", open_external_url, "url");
 }
 
 }

@@ -1,5 +1,7 @@
 #include "models/json.h"
 
+#include "utils/text.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -8,6 +10,40 @@ namespace quillora {
 std::string dump_compact(Json const& value)
 {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void append_json_string(std::string& out, std::string_view text)
+{
+    // Text that is not UTF-8 takes the library's replacement path, so the bytes stay the same.
+    if (!is_valid_utf8(text)) {
+        out += dump_compact(Json(std::string(text)));
+        return;
+    }
+    out += '"';
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char const byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\')
+            continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
+        switch (byte) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\f': out += "\\f"; break;
+        case '\r': out += "\\r"; break;
+        default: {
+            static constexpr char hex[] = "0123456789abcdef";
+            char const escaped[] = { '\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xF] };
+            out.append(escaped, sizeof escaped);
+        }
+        }
+    }
+    out.append(text.data() + run, text.size() - run);
+    out += '"';
 }
 
 std::string dump_pretty(Json const& value)

@@ -17,6 +17,9 @@ namespace quillora {
 using Json = nlohmann::ordered_json;
 
 std::string dump_compact(Json const& value);
+// Appends `text` as a JSON string, escaped exactly as dump_compact escapes it; for writers
+// that produce large answers without building a document first.
+void append_json_string(std::string& out, std::string_view text);
 // Two-space indentation, ": " after keys, "[]" and "{}" for empty containers, UTF-8 kept,
 // no final newline.
 std::string dump_pretty(Json const& value);

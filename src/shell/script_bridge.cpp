@@ -33,9 +33,10 @@ ScriptBridge::ScriptBridge(WebKitWebView* view, CallQueue& queue, Hooks hooks)
     , m_hooks(std::move(hooks))
 {
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(m_view);
-    GObjectPtr<WebKitUserScript> script(webkit_user_script_new(window_bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-    webkit_user_content_manager_add_script(manager, script.get());
+    WebKitUserScript* script = webkit_user_script_new(window_bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
     g_signal_connect(manager, "script-message-with-reply-received::quillora", G_CALLBACK(on_message), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler_name, nullptr);
 }

@@ -4,12 +4,55 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillora {
+
+namespace {
+
+// The kernel copies (and may share extents); where it cannot between these files, a plain loop.
+Result<void> copy_file_content(int from, int to)
+{
+    bool kernel_copy = true;
+    while (kernel_copy) {
+        ssize_t copied = copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+        if (copied == 0)
+            return {};
+        if (copied > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return last_os_error();
+        kernel_copy = false;
+    }
+    char buffer[131072];
+    while (true) {
+        ssize_t got = read(from, buffer, sizeof buffer);
+        if (got == 0)
+            return {};
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return last_os_error();
+        }
+        for (ssize_t done = 0; done < got;) {
+            ssize_t written = write(to, buffer + done, static_cast<size_t>(got - done));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return last_os_error();
+            }
+            done += written;
+        }
+    }
+}
+
+}
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
 {
@@ -91,6 +134,72 @@ Result<void> create_directories(std::string const& path, mode_t mode)
     if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST)
         return last_os_error();
     return {};
+}
+
+bool entry_exists(std::string const& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+Result<CreateOutcome> create_new_file(std::string const& path, mode_t mode)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return CreateOutcome::NameTaken;
+        return last_os_error();
+    }
+    close(fd);
+    return CreateOutcome::Created;
+}
+
+Result<CreateOutcome> rename_to_new_name(std::string const& from, std::string const& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return CreateOutcome::Created;
+    if (errno == EEXIST)
+        return CreateOutcome::NameTaken;
+    if (errno != EINVAL)
+        return last_os_error();
+    // A file system that cannot refuse atomically (older NFS, some FUSE) gets the plain test.
+    if (entry_exists(to))
+        return CreateOutcome::NameTaken;
+    if (rename(from.c_str(), to.c_str()) != 0)
+        return last_os_error();
+    return CreateOutcome::Created;
+}
+
+Result<CreateOutcome> copy_to_new_file(std::string const& source, std::string const& destination)
+{
+    int from = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0)
+        return last_os_error();
+    struct stat info {};
+    if (fstat(from, &info) != 0) {
+        int saved_errno = errno;
+        close(from);
+        return os_error(saved_errno);
+    }
+    int to = open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (to < 0) {
+        int saved_errno = errno;
+        close(from);
+        if (saved_errno == EEXIST)
+            return CreateOutcome::NameTaken;
+        return os_error(saved_errno);
+    }
+    auto copied = copy_file_content(from, to);
+    close(from);
+    if (copied && fchmod(to, info.st_mode & 0777) != 0)
+        copied = last_os_error();
+    if (close(to) != 0 && copied)
+        copied = last_os_error();
+    if (!copied) {
+        unlink(destination.c_str());
+        return copied.release_error();
+    }
+    return CreateOutcome::Created;
 }
 
 }

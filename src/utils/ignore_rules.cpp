@@ -71,13 +71,10 @@ std::optional<std::string> extension(std::string_view path)
     auto name = last_component(path);
     if (!name)
         return std::nullopt;
-    auto dot = name->rfind('.');
-    if (dot == std::string_view::npos || dot == 0)
+    auto raw = split_extension(*name).extension;
+    if (!raw || !is_valid_utf8(*raw))
         return std::nullopt;
-    std::string_view raw = name->substr(dot + 1);
-    if (!is_valid_utf8(raw))
-        return std::nullopt;
-    return to_lower_unicode(raw);
+    return to_lower_unicode(*raw);
 }
 
 bool is_viewable_file(std::string_view path)

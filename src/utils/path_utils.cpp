@@ -39,13 +39,26 @@ std::vector<std::string_view> path_components(std::string_view path)
 
 std::optional<std::string_view> last_component(std::string_view path)
 {
-    auto components = path_components(path);
-    if (components.empty())
-        return std::nullopt;
-    std::string_view last = components.back();
-    if (last == "/" || last == "." || last == "..")
-        return std::nullopt;
-    return last;
+    // Walks back over trailing separators and "." components without splitting the whole
+    // path: the tree scan asks this for every entry.
+    std::size_t end = path.size();
+    while (true) {
+        while (end > 0 && path[end - 1] == '/')
+            --end;
+        if (end == 0)
+            return std::nullopt;
+        std::size_t const slash = path.rfind('/', end - 1);
+        std::size_t const start = slash == std::string_view::npos ? 0 : slash + 1;
+        std::string_view const component = path.substr(start, end - start);
+        if (component == "..")
+            return std::nullopt;
+        if (component != ".")
+            return component;
+        // "." counts only in front, and then the path has no last name.
+        if (start == 0)
+            return std::nullopt;
+        end = start;
+    }
 }
 
 std::string file_name(std::string_view path)
@@ -54,6 +67,25 @@ std::string file_name(std::string_view path)
     if (!name || !is_valid_utf8(*name))
         return "Untitled";
     return std::string(*name);
+}
+
+NameParts split_extension(std::string_view name)
+{
+    auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return { name, std::nullopt };
+    return { name.substr(0, dot), name.substr(dot + 1) };
+}
+
+std::string insert_before_extension(NameParts const& parts, std::string_view suffix)
+{
+    std::string name(parts.stem);
+    name += suffix;
+    if (parts.extension) {
+        name += '.';
+        name += *parts.extension;
+    }
+    return name;
 }
 
 std::optional<std::string> parent_path(std::string_view path)
@@ -89,6 +121,11 @@ MetadataTimes metadata_times(std::string const& path)
     struct statx info {};
     if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
         return {};
+    return metadata_times(info);
+}
+
+MetadataTimes metadata_times(struct statx const& info)
+{
     MetadataTimes times;
     if (info.stx_mask & STATX_MTIME)
         times.updated = format_rfc3339_utc(info.stx_mtime.tv_sec, info.stx_mtime.tv_nsec);

@@ -14,4 +14,7 @@ std::string format_rfc3339_utc(struct timespec const& time);
 struct timespec current_time();
 std::string now_rfc3339();
 
+// The local wall-clock time now, in the zone TZ names at this moment.
+struct tm local_now();
+
 }

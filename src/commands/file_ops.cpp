@@ -1,0 +1,161 @@
+#include "commands/file_ops.h"
+
+#include "commands/tree_nodes.h"
+#include "utils/file_io.h"
+#include "utils/ignore_rules.h"
+#include "utils/os_error.h"
+#include "utils/path_utils.h"
+#include "utils/text.h"
+#include "utils/time.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillora {
+
+namespace {
+
+constexpr int max_dated_counter = 9999;
+constexpr int max_copy_counter = 9999;
+
+// "2026年06月23日星期二": the local calendar date and weekday.
+std::string local_date_name()
+{
+    static constexpr char const* weekdays[] = { "星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六" };
+    struct tm const today = local_now();
+    char name[64];
+    int length = std::snprintf(name, sizeof name, "%04d年%02d月%02d日%s", today.tm_year + 1900, today.tm_mon + 1,
+        today.tm_mday, weekdays[today.tm_wday]);
+    return std::string(name, static_cast<std::size_t>(length));
+}
+
+// "Plan 副本.MD" for the first copy, then "Plan 副本 2.MD" and on.
+std::string copy_name(NameParts const& parts, int counter)
+{
+    return insert_before_extension(parts, counter > 1 ? " 副本 " + std::to_string(counter) : " 副本");
+}
+
+// The folder that holds a path the user may rename or copy, refused for an ignored name or a
+// path without a folder, in that order.
+Result<std::string> folder_of_changeable(std::string const& path, char const* ignored_message, char const* no_folder_message)
+{
+    if (should_ignore(path))
+        return make_error(ignored_message);
+    auto parent = parent_path(path);
+    if (!parent)
+        return make_error(no_folder_message);
+    return *std::move(parent);
+}
+
+bool is_folder(std::string const& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}
+
+Result<FileTreeNode> create_file(std::string const& parent_path, std::string const& requested_name)
+{
+    std::string name(trim_unicode_whitespace(requested_name));
+    if (name.empty())
+        name = "新建笔记";
+    if (name.find('.') == std::string::npos)
+        name += ".md";
+    std::string const path = join_path(parent_path, name);
+    if (TRY(create_new_file(path)) == CreateOutcome::NameTaken)
+        return make_error("同名文件已存在");
+    return file_node_from_path(path);
+}
+
+Result<FileTreeNode> create_unique_markdown_file(std::string const& parent_path)
+{
+    if (!is_folder(parent_path))
+        return make_error("目标文件夹不存在");
+    std::string const date = local_date_name();
+    for (int counter = 0; counter <= max_dated_counter; ++counter) {
+        std::string const base = join_path(parent_path, counter == 0 ? date : date + "-" + std::to_string(counter));
+        std::string const path = base + ".md";
+        if (entry_exists(path) || entry_exists(base))
+            continue;
+        // A note made since the test above keeps its name; this one moves on.
+        if (TRY(create_new_file(path)) == CreateOutcome::Created)
+            return file_node_from_path(path);
+    }
+    return make_error("无法生成可用的新建文件名");
+}
+
+Result<std::string> rename_path(std::string const& old_path, std::string const& new_name)
+{
+    std::string_view const name = trim_unicode_whitespace(new_name);
+    if (name.empty())
+        return make_error("新名称不能为空");
+    if (name == "." || name == "..")
+        return make_error("新名称不能为 . 或 ..");
+    if (name.find_first_of("/\\") != std::string_view::npos)
+        return make_error("新名称不能包含路径分隔符");
+    struct stat info {};
+    if (stat(old_path.c_str(), &info) != 0)
+        return make_error("要重命名的文件或文件夹不存在");
+    std::string const parent = TRY(folder_of_changeable(old_path, "该路径不允许重命名", "无法获取父路径"));
+    std::string const new_path = join_path(parent, name);
+    if (should_ignore(new_path))
+        return make_error("目标名称不允许使用");
+    constexpr char const* name_taken = "目标名称已存在";
+    if (entry_exists(new_path))
+        return make_error(name_taken);
+    // The rename itself refuses a name taken since the test above.
+    if (TRY(rename_to_new_name(old_path, new_path)) == CreateOutcome::NameTaken)
+        return make_error(name_taken);
+    return path_to_string(new_path);
+}
+
+Result<FileTreeNode> duplicate_file(std::string const& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return make_error("要复制的文件不存在");
+    if (!S_ISREG(info.st_mode))
+        return make_error("当前只支持复制文件");
+    std::string const parent = TRY(folder_of_changeable(path, "该路径不允许复制", "无法获取父目录"));
+    std::string const name = file_name(path);
+    NameParts const parts = split_extension(name);
+    for (int counter = 1; counter <= max_copy_counter; ++counter) {
+        std::string const copy = join_path(parent, copy_name(parts, counter));
+        if (TRY(copy_to_new_file(path, copy)) == CreateOutcome::Created)
+            return file_node_from_path(copy);
+    }
+    return make_error("无法生成可用的副本文件名");
+}
+
+Result<bool> delete_empty_file_if_exists(std::string const& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return false;
+    if (!S_ISREG(info.st_mode))
+        return make_error("只能清理空文件，不能删除文件夹");
+    if (should_ignore(path))
+        return make_error("该路径不允许删除");
+    std::string const content = TRY(read_file_bytes(path));
+    if (!is_valid_utf8(content))
+        return make_error("stream did not contain valid UTF-8");
+    if (!trim_unicode_whitespace(content).empty())
+        return false;
+    if (unlink(path.c_str()) != 0)
+        return last_os_error();
+    return true;
+}
+
+void register_file_op_commands(CommandTable& table)
+{
+    add_text_command(table, "create_file", create_file, "parentPath", "fileName");
+    add_text_command(table, "create_unique_markdown_file", create_unique_markdown_file, "parentPath");
+    add_text_command(table, "delete_empty_file_if_exists", delete_empty_file_if_exists, "path");
+    add_text_command(table, "rename_path", rename_path, "oldPath", "newName");
+    add_text_command(table, "duplicate_file", duplicate_file, "path");
+}
+
+}

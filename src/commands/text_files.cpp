@@ -1,0 +1,175 @@
+#include "commands/text_files.h"
+
+#include "utils/atomic_file.h"
+#include "utils/file_io.h"
+#include "utils/ignore_rules.h"
+#include "utils/os_error.h"
+#include "utils/path_utils.h"
+#include "utils/text.h"
+#include "utils/time.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace quillora {
+
+namespace {
+
+constexpr std::uint64_t default_chunk_bytes = 65536;
+constexpr std::uint64_t min_chunk_bytes = 256;
+constexpr std::uint64_t max_chunk_bytes = 1048576;
+// Room to finish the character that straddles either edge of the window.
+constexpr std::uint64_t lead_in_bytes = 3;
+constexpr std::uint64_t read_slack_bytes = 8;
+constexpr int max_backup_counter = 999;
+
+bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// One read call at `offset`; a short answer is what the window holds.
+Result<std::string> read_window(std::string const& path, std::uint64_t offset, std::uint64_t length)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return last_os_error();
+    std::string window(length, '\0');
+    ssize_t got;
+    do
+        got = pread(fd, window.data(), window.size(), static_cast<off_t>(offset));
+    while (got < 0 && errno == EINTR);
+    int saved_errno = errno;
+    close(fd);
+    if (got < 0)
+        return os_error(saved_errno);
+    window.resize(static_cast<std::size_t>(got));
+    return window;
+}
+
+std::string backup_name(NameParts const& parts, std::string const& stamp, int counter)
+{
+    return insert_before_extension(parts, "." + stamp + (counter > 0 ? "-" + std::to_string(counter) : ""));
+}
+
+std::string local_backup_stamp()
+{
+    struct tm const now = local_now();
+    char stamp[32];
+    std::size_t length = strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &now);
+    return std::string(stamp, length);
+}
+
+}
+
+Result<std::string> read_text_file(std::string const& path)
+{
+    if (!is_supported_text_file(path))
+        return make_error("不支持读取该文件类型");
+    std::string content = TRY(read_file_bytes(path));
+    if (!is_valid_utf8(content))
+        return make_error("stream did not contain valid UTF-8");
+    return content;
+}
+
+Result<FileChunkResult> read_file_chunk(std::string const& path, std::optional<std::uint64_t> start_byte,
+    std::optional<std::uint64_t> max_bytes)
+{
+    if (has_ignored_component(path))
+        return make_error("该路径不允许读取");
+    if (!is_supported_text_file(path))
+        return make_error("不支持读取该文件类型");
+    struct statx info {};
+    if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+        return last_os_error();
+    if (!S_ISREG(info.stx_mode))
+        return make_error("只能读取文件内容");
+    std::uint64_t const size = info.stx_size;
+
+    std::uint64_t const limit = max_bytes ? std::clamp(*max_bytes, min_chunk_bytes, max_chunk_bytes) : default_chunk_bytes;
+    std::uint64_t const start = std::min(start_byte.value_or(0), size);
+    std::uint64_t const origin = start < lead_in_bytes ? 0 : start - lead_in_bytes;
+    std::string const window = TRY(read_window(path, origin, std::min(limit + read_slack_bytes, size - origin)));
+    std::uint64_t const got = window.size();
+
+    std::uint64_t chunk_start = std::min(start - origin, got);
+    while (chunk_start < got && is_continuation_byte(window[chunk_start]))
+        ++chunk_start;
+    std::uint64_t const uncapped_end = start - origin + limit;
+    std::uint64_t chunk_end = std::min(uncapped_end, got);
+    if (uncapped_end < got) {
+        while (chunk_end > 0 && is_continuation_byte(window[chunk_end]))
+            --chunk_end;
+    }
+    chunk_end = std::max(chunk_end, chunk_start);
+
+    std::string_view const bytes = std::string_view(window).substr(chunk_start, chunk_end - chunk_start);
+    if (auto error = first_utf8_error(bytes))
+        return make_error(error->describe());
+
+    MetadataTimes times = metadata_times(info);
+    FileChunkResult chunk;
+    chunk.path = path;
+    chunk.start_byte = origin + chunk_start;
+    chunk.end_byte = origin + chunk_end;
+    chunk.text = std::string(bytes);
+    chunk.eof = chunk.end_byte >= size;
+    chunk.created_at = std::move(times.created);
+    chunk.updated_at = std::move(times.updated);
+    chunk.size_bytes = size;
+    return chunk;
+}
+
+Result<SaveResult> write_text_file(std::string const& path, std::string const& content)
+{
+    if (!is_supported_text_file(path))
+        return make_error("不支持写入该文件类型");
+    TRY_VOID(atomic_replace_file(path, content));
+    SaveResult saved;
+    saved.ok = true;
+    saved.saved_at = now_rfc3339();
+    saved.updated_at = metadata_times(path).updated;
+    return saved;
+}
+
+Result<std::string> backup_text_file(std::string const& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return make_error("要备份的文件不存在");
+    if (should_ignore(path) || !is_supported_text_file(path))
+        return make_error("该文件不允许备份");
+    auto parent = parent_path(path);
+    if (!parent)
+        return make_error("无法获取文件父路径");
+    std::string const folder = join_path(*parent, ".quillora-backup");
+    TRY_VOID(create_directories(folder, 0777));
+
+    std::string const stamp = local_backup_stamp();
+    std::string const name = file_name(path);
+    NameParts const parts = split_extension(name);
+    for (int counter = 0; counter <= max_backup_counter; ++counter) {
+        std::string candidate = join_path(folder, backup_name(parts, stamp, counter));
+        // O_EXCL: a name taken since any test is never written over.
+        if (TRY(copy_to_new_file(path, candidate)) == CreateOutcome::Created)
+            return path_to_string(candidate);
+    }
+    return make_error("无法生成唯一备份文件名");
+}
+
+void register_text_file_commands(CommandTable& table)
+{
+    add_text_command(table, "read_text_file", read_text_file, "path");
+    table.add("read_file_chunk", [](CommandArgs& args, AppContext&) {
+        std::string path = args.text("path");
+        auto start_byte = args.optional_count("startByte");
+        auto max_bytes = args.optional_count("maxBytes");
+        if (auto rejected = args.rejection())
+            return *rejected;
+        return reply_with(read_file_chunk(path, start_byte, max_bytes));
+    });
+    add_text_command(table, "write_text_file", write_text_file, "path", "content");
+    add_text_command(table, "backup_text_file", backup_text_file, "path");
+}
+
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "models/file_tree.h"
+#include "utils/result.h"
+
+#include <string>
+#include <vector>
+
+namespace quillora {
+
+// A folder's contents as tree nodes: ignored names dropped, folders first, then byte order of
+// the names; plain files only when viewable. Links to folders are followed; a folder met again
+// below itself through a link is listed empty. One failing subfolder fails the whole scan.
+Result<std::vector<FileTreeNode>> scan_tree(std::string const& path);
+
+// The same scan's answer as compact JSON, written while the folders are walked: the same text
+// as the nodes' JSON, without holding a tree of hundreds of thousands of records first.
+Result<std::string> scan_tree_json(std::string const& path);
+
+}

@@ -1,0 +1,114 @@
+#include "app/call_queue.h"
+#include "app/command_table.h"
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillora;
+using namespace quillora::testing;
+
+namespace {
+
+// A table whose handlers echo what they decoded, to see the decoder's choices.
+CommandTable echo_table()
+{
+    CommandTable table;
+    table.add("read_file_chunk", [](CommandArgs& args, AppContext&) {
+        auto path = args.text("path");
+        auto start = args.optional_count("startByte");
+        auto max = args.optional_count("maxBytes");
+        if (auto rejected = args.rejection())
+            return *rejected;
+        Json echo = Json::object();
+        echo["path"] = path;
+        echo["startByte"] = start ? Json(*start) : Json(nullptr);
+        echo["maxBytes"] = max ? Json(*max) : Json(nullptr);
+        return Reply { ReplyKind::Ok, dump_compact(echo) };
+    });
+    table.add("search_workspace", [](CommandArgs& args, AppContext&) {
+        auto paths = args.text_list("filePaths");
+        auto query = args.text("query");
+        if (auto rejected = args.rejection())
+            return *rejected;
+        return Reply { ReplyKind::Ok, std::to_string(paths.size()) + ":" + query };
+    });
+    return table;
+}
+
+}
+
+TEST(CommandDispatch, DecodesArgumentsInOrderAndRejectsTheFirstBadOne)
+{
+    struct Case {
+        char const* command;
+        char const* arguments;
+        ReplyKind kind;
+        char const* text;
+    };
+    Case const cases[] = {
+        { "read_file_chunk", R"({"path":"/a.md"})", ReplyKind::Ok, R"({"path":"/a.md","startByte":null,"maxBytes":null})" },
+        { "read_file_chunk", R"({"path":"/a.md","startByte":null,"maxBytes":null})", ReplyKind::Ok,
+            R"({"path":"/a.md","startByte":null,"maxBytes":null})" },
+        { "read_file_chunk", R"({"path":"/a.md","startByte":7,"maxBytes":4096})", ReplyKind::Ok,
+            R"({"path":"/a.md","startByte":7,"maxBytes":4096})" },
+        { "read_file_chunk", R"({"path":"/a.md","maxBytes":-1})", ReplyKind::Rejected,
+            "invalid args `maxBytes` for command `read_file_chunk`: invalid value: integer `-1`, expected a non-negative integer" },
+        { "read_file_chunk", R"({"path":"/a.md","maxBytes":4096.5})", ReplyKind::Rejected,
+            "invalid args `maxBytes` for command `read_file_chunk`: invalid value: floating point `4096.5`, expected a non-negative integer" },
+        { "read_file_chunk", R"({"maxBytes":-1})", ReplyKind::Rejected,
+            "invalid args `path` for command `read_file_chunk`: missing required key path" },
+        { "read_file_chunk", R"({"path":3})", ReplyKind::Rejected,
+            "invalid args `path` for command `read_file_chunk`: invalid type: integer `3`, expected a string" },
+        { "search_workspace", R"({"filePaths":[],"query":"x"})", ReplyKind::Ok, "0:x" },
+        { "search_workspace", R"({"filePaths":["/a",1],"query":"x"})", ReplyKind::Rejected,
+            "invalid args `filePaths` for command `search_workspace`: invalid type: integer `1`, expected a string" },
+        { "Read_File_Chunk", "{}", ReplyKind::Rejected, "command Read_File_Chunk not found" },
+        { "read_file_chunk", "[1]", ReplyKind::Rejected,
+            "invalid args for command `read_file_chunk`: expected an object of named arguments" },
+    };
+    CommandTable const table = echo_table();
+    AppContext context;
+    for (auto const& c : cases) {
+        Reply reply = table.dispatch(c.command, c.arguments, context);
+        EXPECT_EQ(reply.kind, c.kind) << c.arguments;
+        EXPECT_EQ(reply.text, c.text) << c.arguments;
+    }
+}
+
+TEST(CommandDispatch, QueueAnswersCallsMadeDuringACallAfterIt)
+{
+    CommandTable table;
+    CallQueue* queue_ref = nullptr;
+    std::vector<std::string> order;
+    table.add("outer", [&](CommandArgs&, AppContext&) {
+        // Like the folder chooser's nested loop: another call arrives while this one runs.
+        queue_ref->submit("inner", "{}", [&](Reply const&) { order.push_back("inner answered"); });
+        order.push_back("outer finished");
+        return Reply { ReplyKind::Ok, "null" };
+    });
+    table.add("inner", [&](CommandArgs&, AppContext&) {
+        order.push_back("inner ran");
+        return Reply { ReplyKind::Ok, "null" };
+    });
+    AppContext context;
+    CallQueue queue(table, context);
+    queue_ref = &queue;
+    queue.submit("outer", "{}", [&](Reply const&) { order.push_back("outer answered"); });
+    EXPECT_EQ(order, (std::vector<std::string> { "outer finished", "outer answered", "inner ran", "inner answered" }));
+}
+
+TEST(CommandLine, ExitCodesSeparateSuccessFailureAndRejection)
+{
+    auto unknown = quillora_call("nope");
+    EXPECT_EQ(unknown.exit_code, 2);
+    EXPECT_EQ(unknown.err, "command nope not found\n");
+
+    auto bad = quillora_call("save_app_config", R"({"config":{}})");
+    EXPECT_EQ(bad.exit_code, 2);
+    EXPECT_EQ(bad.err, "invalid args `config` for command `save_app_config`: missing field `rootFolders`\n");
+
+    // No display in the test environment: the chooser cannot open, a command failure.
+    auto picker = quillora_call("select_parent_folder", "{}", { "DISPLAY=", "WAYLAND_DISPLAY=" });
+    EXPECT_EQ(picker.exit_code, 1);
+    EXPECT_EQ(picker.err, std::string(no_display_message) + "\n");
+}

@@ -1,0 +1,230 @@
+#include "commands/folders.h"
+#include "models/json.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
+#include "utils/path_utils.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quillora;
+using namespace quillora::testing;
+
+namespace {
+
+std::vector<std::string> names_of(std::vector<FileTreeNode> const& nodes)
+{
+    std::vector<std::string> names;
+    for (auto const& node : nodes)
+        names.push_back(node.name);
+    return names;
+}
+
+// Permission checks do not bind root; such cases run the call as "nobody" then.
+ProcessOutput call_without_privileges(std::string const& command, std::string const& json)
+{
+    if (geteuid() != 0)
+        return quillora_call(command, json);
+    return run_process({ "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", QUILLORA_BINARY, "call",
+                           command, "-" },
+        json);
+}
+
+std::string arguments(std::initializer_list<std::pair<char const*, std::string>> pairs)
+{
+    Json object = Json::object();
+    for (auto const& [key, value] : pairs)
+        object[key] = value;
+    return dump_compact(object);
+}
+
+}
+
+TEST(TreeScan, FoldersComeFirstThenNamesInByteOrderWithIgnoredAndUnviewableLeftOut)
+{
+    TempFolder root;
+    for (auto name : { "b.md", "A.md", "photo.PNG", "data.csv", "notes/x.md", "Zeta/.keep", ".git/HEAD", "node_modules/m.js",
+             "notes.md.quillora.tmp", "Bb.md", "B.md" })
+        root.write(name, "x");
+    root.make_folder("only-csv");
+    root.write("only-csv/data.csv", "1,2");
+
+    auto tree = scan_tree(root.path());
+    ASSERT_TRUE(tree.ok()) << tree.error().message;
+    EXPECT_EQ(names_of(*tree), (std::vector<std::string> { "Zeta", "notes", "only-csv", "A.md", "B.md", "Bb.md", "b.md", "photo.PNG" }));
+
+    FileTreeNode const& zeta = (*tree)[0];
+    EXPECT_EQ(zeta.kind, FileTreeKind::Directory);
+    ASSERT_TRUE(zeta.children.has_value());
+    EXPECT_TRUE(zeta.children->empty()); // ".keep" is hidden
+    EXPECT_FALSE(zeta.extension.has_value());
+    EXPECT_FALSE(zeta.size.has_value());
+    EXPECT_TRUE((*tree)[2].children->empty()); // a folder of unviewable files is still listed
+
+    FileTreeNode const& photo = (*tree)[7];
+    std::string const photo_path = root.child("photo.PNG");
+    MetadataTimes const times = metadata_times(photo_path);
+    EXPECT_EQ(photo.id, photo_path);
+    EXPECT_EQ(photo.path, photo_path);
+    EXPECT_EQ(photo.name, "photo.PNG");
+    EXPECT_EQ(photo.kind, FileTreeKind::File);
+    EXPECT_EQ(photo.extension, "png");
+    EXPECT_FALSE(photo.children.has_value());
+    EXPECT_EQ(photo.updated_at, times.updated);
+    EXPECT_EQ(photo.created_at, times.created);
+    EXPECT_EQ(photo.size, 1u);
+    EXPECT_FALSE(photo.pinned.has_value());
+    EXPECT_EQ(names_of(*(*tree)[1].children), std::vector<std::string> { "x.md" });
+}
+
+TEST(TreeScan, TheWrittenAnswerIsTheNodesJsonToTheByte)
+{
+    TempFolder root;
+    for (auto name : { "a\"quote.md", "back\\slash.md", "tab\tand\nnewline.md", "ctl\x01\x1f.md", "del\x7f.md", "中文/笔记.md",
+             "deep/er/est.txt", "UPPER.PNG" })
+        root.write(name, "content");
+    ASSERT_EQ(symlink("nowhere.md", root.child("dangling.md").c_str()), 0);
+
+    auto nodes = scan_tree(root.path() + "/");
+    auto text = scan_tree_json(root.path() + "/");
+    ASSERT_TRUE(nodes.ok() && text.ok());
+    EXPECT_EQ(*text, dump_compact(to_json(*nodes)));
+    EXPECT_NE(text->find(R"("id":")" + root.path() + R"(/dangling.md","name":"dangling.md")"), std::string::npos);
+    EXPECT_NE(text->find(R"("updatedAt":null,"createdAt":null,"size":null)"), std::string::npos);
+
+    std::string escaped;
+    append_json_string(escaped, "a\"b\\c\b\f\n\r\t\x01\x1f\x7f/é");
+    EXPECT_EQ(escaped, dump_compact(Json("a\"b\\c\b\f\n\r\t\x01\x1f\x7f/é")));
+}
+
+TEST(TreeScan, LinksToFoldersAreFollowedAndACycleEndsInAnEmptyFolder)
+{
+    TempFolder root;
+    root.write("real/n.md", "n");
+    root.write("other/o.md", "o");
+    ASSERT_EQ(symlink("../other", root.child("real/to-other").c_str()), 0);
+    ASSERT_EQ(symlink("..", root.child("real/up").c_str()), 0);
+    ASSERT_EQ(symlink(".", root.child("real/here").c_str()), 0);
+
+    auto tree = scan_tree(root.path());
+    ASSERT_TRUE(tree.ok()) << tree.error().message;
+    ASSERT_EQ(names_of(*tree), (std::vector<std::string> { "other", "real" }));
+    FileTreeNode const& real = (*tree)[1];
+    ASSERT_EQ(names_of(*real.children), (std::vector<std::string> { "here", "to-other", "up", "n.md" }));
+    EXPECT_TRUE((*real.children)[0].children->empty());
+    EXPECT_EQ(names_of(*(*real.children)[1].children), std::vector<std::string> { "o.md" });
+    EXPECT_TRUE((*real.children)[2].children->empty());
+    EXPECT_EQ((*real.children)[2].path, root.child("real/up"));
+}
+
+TEST(TreeScan, FailuresNameThePathOrCarryTheSystemText)
+{
+    TempFolder root;
+    root.write("file.md", "x");
+    auto missing = scan_tree(root.child("gone"));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().message, "路径不存在：" + root.child("gone"));
+
+    auto of_file = scan_tree(root.child("file.md"));
+    ASSERT_FALSE(of_file.ok());
+    EXPECT_EQ(of_file.error().message, "Not a directory (os error 20)");
+}
+
+TEST(TreeScan, OneUnreadableSubfolderFailsTheWholeScan)
+{
+    TempFolder root;
+    ASSERT_EQ(chmod(root.path().c_str(), 0755), 0);
+    root.write("open/a.md", "a");
+    root.write("shut/b.md", "b");
+    ASSERT_EQ(chmod(root.child("open").c_str(), 0755), 0);
+    ASSERT_EQ(chmod(root.child("shut").c_str(), 0), 0);
+
+    auto answer = call_without_privileges("read_directory_tree", arguments({ { "rootPath", root.path() } }));
+    EXPECT_EQ(answer.exit_code, 1);
+    EXPECT_EQ(answer.err, "Permission denied (os error 13)\n");
+    EXPECT_EQ(answer.out, "");
+}
+
+TEST(TreeScan, TheCommandAnswersCompactJsonAndFailsWithExitCodeOne)
+{
+    TempFolder root;
+    root.write("a.md", "x");
+    auto nodes = scan_tree(root.path());
+    ASSERT_TRUE(nodes.ok());
+    auto answer = quillora_call("read_directory_tree", arguments({ { "rootPath", root.path() } }));
+    EXPECT_EQ(answer.exit_code, 0) << answer.err;
+    EXPECT_EQ(answer.out, dump_compact(to_json(*nodes)) + "\n");
+
+    auto missing = quillora_call("read_directory_tree", arguments({ { "rootPath", "/no/such/root" } }));
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.err, "路径不存在：/no/such/root\n");
+
+    auto rejected = quillora_call("read_directory_tree", R"({"rootPath":7})");
+    EXPECT_EQ(rejected.exit_code, 2);
+}
+
+TEST(FolderCreation, NamesAreTrimmedAndMustBeFree)
+{
+    TempFolder parent;
+    parent.write("taken.md", "x");
+    struct Case {
+        char const* name;
+        char const* message;
+    };
+    Case const cases[] = {
+        { " \t\u3000", "文件夹名称不能为空" },
+        { "", "文件夹名称不能为空" },
+        { "taken.md", "同名文件夹已存在" },
+        { " taken.md ", "同名文件夹已存在" },
+    };
+    for (auto const& c : cases) {
+        auto as_root = create_root_folder(parent.path(), c.name);
+        auto as_child = create_child_folder(parent.path(), c.name);
+        ASSERT_FALSE(as_root.ok() || as_child.ok()) << c.name;
+        EXPECT_EQ(as_root.error().message, c.message);
+        EXPECT_EQ(as_child.error().message, c.message);
+    }
+    ASSERT_EQ(symlink("nowhere", parent.child("dangling").c_str()), 0);
+    auto over_link = create_child_folder(parent.path(), "dangling");
+    ASSERT_FALSE(over_link.ok());
+    EXPECT_EQ(over_link.error().message, "同名文件夹已存在");
+}
+
+TEST(FolderCreation, ARootFolderMakesItsMissingParentsAChildFolderDoesNot)
+{
+    TempFolder parent;
+    auto root = create_root_folder(parent.child("new/parent"), "  工作区 ");
+    ASSERT_TRUE(root.ok()) << root.error().message;
+    std::string const made = parent.child("new/parent/工作区");
+    EXPECT_EQ(root->id, made);
+    EXPECT_EQ(root->path, made);
+    EXPECT_EQ(root->name, "工作区");
+    EXPECT_EQ(root->order, 0);
+    EXPECT_TRUE(root->last_opened_at.has_value());
+    EXPECT_FALSE(root->tree.has_value());
+    struct stat info {};
+    ASSERT_EQ(stat(made.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+
+    auto child = create_child_folder(parent.child("missing"), "x");
+    ASSERT_FALSE(child.ok());
+    EXPECT_EQ(child.error().message, "No such file or directory (os error 2)");
+    EXPECT_FALSE(exists(parent.child("missing")));
+}
+
+TEST(FolderCreation, AChildFolderAnswersAnEmptyDirectoryNodeThroughTheBridge)
+{
+    TempFolder parent;
+    auto answer = quillora_call("create_child_folder", arguments({ { "parentPath", parent.path() }, { "folderName", "新" } }));
+    ASSERT_EQ(answer.exit_code, 0) << answer.err;
+    std::string const made = parent.child("新");
+    MetadataTimes const times = metadata_times(made);
+    EXPECT_EQ(answer.out, R"({"id":")" + made + R"(","name":"新","path":")" + made
+            + R"(","kind":"directory","extension":null,"children":[],"updatedAt":")" + *times.updated + R"(","createdAt":")"
+            + *times.created + R"(","size":null,"pinned":null})" + "\n");
+
+    auto again = quillora_call("create_child_folder", arguments({ { "parentPath", parent.path() }, { "folderName", "新" } }));
+    EXPECT_EQ(again.exit_code, 1);
+    EXPECT_EQ(again.err, "同名文件夹已存在\n");
+}
