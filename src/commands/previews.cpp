@@ -234,14 +234,7 @@ Result<FilePreviewPayload> read_file_preview(std::string const& path, std::optio
 
 void register_preview_commands(CommandTable& table)
 {
-    table.add("read_file_preview", [](CommandArgs& args, AppContext&) {
-        std::string path = args.text("path");
-        auto max_bytes = args.optional_count("maxBytes");
-        auto max_lines = args.optional_count("maxLines");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(read_file_preview(path, max_bytes, max_lines));
-    });
+    add_text_and_counts_command(table, "read_file_preview", read_file_preview, "path", "maxBytes", "maxLines");
 }
 
 }
