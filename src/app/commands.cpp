@@ -3,6 +3,8 @@
 #include "commands/file_ops.h"
 #include "commands/folders.h"
 #include "commands/text_files.h"
+#include "commands/trash.h"
+#include "commands/watcher.h"
 
 namespace quillora {
 
@@ -14,6 +16,8 @@ CommandTable const& host_commands()
         register_folder_commands(commands);
         register_text_file_commands(commands);
         register_file_op_commands(commands);
+        register_trash_commands(commands);
+        register_watcher_commands(commands);
         return commands;
     }();
     return table;
