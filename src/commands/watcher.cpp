@@ -131,8 +131,7 @@ Result<void> FileWatcher::watch_tree(std::string const& top, Scan scan)
     return {};
 }
 
-// A folder moved away keeps its watches under the old names; they are dropped, and the
-// folder is watched afresh wherever it reappears inside a root.
+// Drops the watches of a folder that left the roots.
 void FileWatcher::forget_tree(std::string const& top)
 {
     std::string const prefix = top + "/";
@@ -145,6 +144,33 @@ void FileWatcher::forget_tree(std::string const& top)
             ++it;
         }
     }
+}
+
+// A folder moved within the roots keeps its watches (they follow the inode, so nothing made
+// inside meanwhile is missed); only the names change. False when nothing there was watched.
+bool FileWatcher::rename_tree(std::string const& from, std::string const& to)
+{
+    std::string const prefix = from + "/";
+    bool renamed = false;
+    for (auto& [wd, folder] : m_folders) {
+        if (folder == from || folder.starts_with(prefix)) {
+            folder = to + folder.substr(from.size());
+            renamed = true;
+        }
+    }
+    return renamed;
+}
+
+void FileWatcher::folder_arrived(std::string const& path, std::uint32_t cookie, bool watchable)
+{
+    auto departed = std::exchange(m_departed, std::nullopt);
+    bool const moved_within = departed && departed->cookie == cookie;
+    if (moved_within && watchable && rename_tree(departed->path, path))
+        return;
+    if (moved_within)
+        forget_tree(departed->path);
+    if (watchable)
+        (void)watch_tree(path, Scan::ReportContents);
 }
 
 void FileWatcher::run()
@@ -178,10 +204,15 @@ void FileWatcher::handle(struct inotify_event const& event)
         // Changes were lost, folders made meanwhile among them: report the roots once and
         // pick up any folder that is not watched yet.
         emit("file-renamed", m_roots);
+        if (auto departed = std::exchange(m_departed, std::nullopt))
+            forget_tree(departed->path);
         for (auto const& root : m_roots)
             (void)watch_tree(root, Scan::Silent);
         return;
     }
+    bool const returning = (event.mask & IN_MOVED_TO) && m_departed && m_departed->cookie == event.cookie;
+    if (m_departed && !returning)
+        forget_tree(std::exchange(m_departed, std::nullopt)->path);
     auto folder = m_folders.find(event.wd);
     if (folder == m_folders.end())
         return;
@@ -200,21 +231,22 @@ void FileWatcher::handle(struct inotify_event const& event)
     }
 
     std::string const path = event.len > 0 ? join_path(folder->second, event.name) : folder->second;
-    bool const new_tree = (event.mask & IN_ISDIR) && event.len > 0 && !is_ignored_name(event.name);
+    bool const is_folder = (event.mask & IN_ISDIR) && event.len > 0;
+    bool const watchable = is_folder && !is_ignored_name(event.name);
     if (event.mask & IN_CREATE) {
         emit("file-created", { path });
-        if (new_tree)
+        if (watchable)
             (void)watch_tree(path, Scan::ReportContents);
     } else if (event.mask & IN_DELETE) {
         emit("file-deleted", { path });
     } else if (event.mask & IN_MOVED_FROM) {
         emit("file-updated", { path });
-        if (event.mask & IN_ISDIR)
-            forget_tree(path);
+        if (is_folder)
+            m_departed = Departure { event.cookie, path };
     } else if (event.mask & IN_MOVED_TO) {
         emit("file-updated", { path });
-        if (new_tree)
-            (void)watch_tree(path, Scan::Silent);
+        if (is_folder)
+            folder_arrived(path, event.cookie, watchable);
     } else if (event.mask & (IN_MODIFY | IN_ATTRIB)) {
         emit("file-updated", { path });
     } else {

@@ -38,14 +38,16 @@ public:
 private:
     enum class Scan {
         Root,           // a watched root: its own failure fails the watcher
-        Silent,         // a folder that moved in, or a rescan after an overflow
-        ReportContents, // a new folder: what was made in it before its watch is reported
+        Silent,         // a rescan after an overflow
+        ReportContents, // a folder that appeared: what it holds before its watch is reported
     };
 
     FileWatcher(int inotify_fd, int wake_fd, Callback callback);
 
     Result<void> watch_tree(std::string const& top, Scan scan);
     void forget_tree(std::string const& top);
+    bool rename_tree(std::string const& from, std::string const& to);
+    void folder_arrived(std::string const& path, std::uint32_t cookie, bool watchable);
     void run();
     void handle(::inotify_event const& event);
     void emit(char const* event_type, std::vector<std::string> const& paths) const;
@@ -57,6 +59,13 @@ private:
     // Touched only by the creating thread until the watcher thread starts, then only by it.
     std::unordered_map<int, std::string> m_folders;
     std::unordered_set<int> m_root_watches;
+    // A folder that moved away, kept until the next event tells whether it moved within
+    // the roots (the kernel queues both halves of a rename together).
+    struct Departure {
+        std::uint32_t cookie;
+        std::string path;
+    };
+    std::optional<Departure> m_departed;
     std::thread m_thread;
 };
 

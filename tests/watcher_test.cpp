@@ -1,0 +1,300 @@
+#include "commands/watcher.h"
+#include "support/child_process.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
+#include "utils/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <csignal>
+#include <dirent.h>
+#include <filesystem>
+#include <fcntl.h>
+#include <mutex>
+
+using namespace quillora;
+using namespace quillora::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto deadline = 20s;
+
+// Collects the events of a watcher, which arrive on its own thread.
+class EventLog {
+public:
+    std::function<void(FileWatchEvent const&)> callback()
+    {
+        return [this](FileWatchEvent const& event) {
+            std::lock_guard lock(m_mutex);
+            m_events.push_back(event);
+            m_changed.notify_all();
+        };
+    }
+
+    // Waits until an event of `type` names `path`; false when the deadline passes first.
+    bool wait_for(std::string const& type, std::string const& path)
+    {
+        return wait_until([&](std::vector<FileWatchEvent> const& events) { return contains(events, type, path); });
+    }
+
+    bool wait_until(std::function<bool(std::vector<FileWatchEvent> const&)> const& done)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, deadline, [&] { return done(m_events); });
+    }
+
+    std::vector<FileWatchEvent> events()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+
+    // Every path mentioned so far.
+    std::vector<std::string> paths()
+    {
+        std::vector<std::string> all;
+        for (auto const& event : events())
+            all.insert(all.end(), event.paths.begin(), event.paths.end());
+        return all;
+    }
+
+    static bool contains(std::vector<FileWatchEvent> const& events, std::string const& type, std::string const& path)
+    {
+        return std::any_of(events.begin(), events.end(), [&](FileWatchEvent const& event) {
+            return event.event_type == type && std::find(event.paths.begin(), event.paths.end(), path) != event.paths.end();
+        });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<FileWatchEvent> m_events;
+};
+
+std::unique_ptr<FileWatcher> watch(std::vector<std::string> const& roots, EventLog& log)
+{
+    auto watcher = FileWatcher::create(roots, log.callback());
+    EXPECT_TRUE(watcher.ok()) << watcher.error().message;
+    return watcher.ok() ? std::move(watcher).value() : nullptr;
+}
+
+bool mentions(std::vector<std::string> const& paths, std::string const& fragment)
+{
+    return std::any_of(paths.begin(), paths.end(), [&](std::string const& p) { return p.find(fragment) != std::string::npos; });
+}
+
+std::size_t open_descriptors()
+{
+    std::size_t count = 0;
+    for (auto const& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+}
+
+TEST(FileWatchEvents, IgnoredPathsAreDroppedAndNothingIsLeftMeansNoEvent)
+{
+    auto mixed = make_file_watch_event("file-renamed", { "/r/.quillora-trash/x.md", "/r/a.md", "/r/bad\xff.md" });
+    ASSERT_TRUE(mixed);
+    EXPECT_EQ(mixed->event_type, "file-renamed");
+    EXPECT_EQ(mixed->paths, (std::vector<std::string> { "/r/a.md", "/r/bad\xef\xbf\xbd.md" }));
+    EXPECT_FALSE(make_file_watch_event("file-created", { "/r/node_modules/x.js", "/r/a.md.quillora.tmp" }));
+    EXPECT_FALSE(make_file_watch_event("file-created", {}));
+}
+
+TEST(FileWatcher, ReportsEachKindOfChange)
+{
+    TempFolder root;
+    std::string const kept = root.write("kept.md", "k");
+    EventLog log;
+    auto watcher = watch({ root.path() }, log);
+
+    std::string const made = root.write("made.md", "m");
+    ASSERT_TRUE(log.wait_for("file-created", made));
+    root.write("kept.md", "changed");
+    ASSERT_TRUE(log.wait_for("file-updated", kept));
+    std::string const moved = root.child("moved.md");
+    ASSERT_EQ(rename(made.c_str(), moved.c_str()), 0);
+    EXPECT_TRUE(log.wait_for("file-updated", made));
+    EXPECT_TRUE(log.wait_for("file-updated", moved));
+    ASSERT_EQ(unlink(moved.c_str()), 0);
+    EXPECT_TRUE(log.wait_for("file-deleted", moved));
+    for (auto const& event : log.events())
+        EXPECT_NE(event.event_type, "file-renamed");
+}
+
+TEST(FileWatcher, IgnoredPlacesAndTempSavesAreNotReported)
+{
+    TempFolder plain, hidden_parent;
+    std::string const below_hidden = hidden_parent.make_folder(".config/notes");
+    plain.make_folder(".quillora-trash");
+    EventLog log;
+    auto watcher = watch({ below_hidden, plain.path() }, log);
+
+    hidden_parent.write(".config/notes/a.md", "a");
+    plain.write(".quillora-trash/20260623_084005_a.md", "t");
+    plain.write("node_modules/pkg/index.js", "x");
+    ASSERT_TRUE(atomic_replace_file(plain.child("notes.md"), "saved").ok());
+    // One watcher delivers in order: once the save's own path is reported, the changes
+    // above have been seen and dropped.
+    ASSERT_TRUE(log.wait_for("file-updated", plain.child("notes.md")));
+    std::string const sentinel = plain.write("sentinel.md", "s");
+    ASSERT_TRUE(log.wait_for("file-created", sentinel));
+
+    auto const paths = log.paths();
+    EXPECT_FALSE(mentions(paths, ".config"));
+    EXPECT_FALSE(mentions(paths, ".quillora-trash"));
+    EXPECT_FALSE(mentions(paths, ".quillora.tmp"));
+    EXPECT_FALSE(mentions(paths, "node_modules"));
+}
+
+TEST(FileWatcher, FoldersMadeAtOnceAreWatchedAndTheirFilesReported)
+{
+    TempFolder root;
+    EventLog log;
+    auto watcher = watch({ root.path() }, log);
+
+    std::filesystem::create_directories(root.child("a/b/c"));
+    std::vector<std::string> expected { root.child("a"), root.child("a/b"), root.child("a/b/c") };
+    for (int i = 0; i < 5; ++i)
+        expected.push_back(root.write("a/b/c/f" + std::to_string(i) + ".md", "x"));
+    for (auto const& path : expected)
+        EXPECT_TRUE(log.wait_for("file-created", path)) << path;
+
+    // The new folders are watched from now on, and a folder moved within the root too.
+    std::string const later = root.write("a/b/c/later.md", "y");
+    EXPECT_TRUE(log.wait_for("file-created", later));
+    ASSERT_EQ(rename(root.child("a/b").c_str(), root.child("moved").c_str()), 0);
+    std::string const after_move = root.write("moved/c/after.md", "z");
+    EXPECT_TRUE(log.wait_for("file-created", after_move));
+    // A move within the root reports its two halves, not the folder's contents as new.
+    EXPECT_TRUE(log.wait_for("file-updated", root.child("moved")));
+    EXPECT_FALSE(EventLog::contains(log.events(), "file-created", root.child("moved/c/f0.md")));
+}
+
+TEST(FileWatcher, AStormOfCreationsLosesNothingOrReportsOneOverflow)
+{
+    TempFolder root;
+    EventLog log;
+    auto watcher = watch({ root.path() }, log);
+    constexpr int count = 4000;
+    std::vector<std::string> made;
+    for (int i = 0; i < count; ++i) {
+        made.push_back(root.child("storm-" + std::to_string(i) + ".md"));
+        int fd = open(made.back().c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    auto const overflowed = [&](std::vector<FileWatchEvent> const& events) {
+        return EventLog::contains(events, "file-renamed", root.path());
+    };
+    bool const settled = log.wait_until([&](std::vector<FileWatchEvent> const& events) {
+        if (overflowed(events))
+            return true;
+        std::size_t created = 0;
+        for (auto const& event : events)
+            created += event.event_type == "file-created";
+        return created >= made.size();
+    });
+    ASSERT_TRUE(settled);
+    auto const events = log.events();
+    if (overflowed(events))
+        return;
+    for (auto const& path : made)
+        ASSERT_TRUE(EventLog::contains(events, "file-created", path)) << path;
+}
+
+TEST(WatchPaths, ReplacesTheWholeSetAndSkipsMissingPaths)
+{
+    TempFolder first, second;
+    EventLog log;
+    AppContext context;
+    context.emit_file_watch = log.callback();
+    ASSERT_TRUE(watch_paths({ first.path(), first.child("missing"), second.path() }, context).ok());
+    std::string const before = second.write("before.md", "b");
+    ASSERT_TRUE(log.wait_for("file-created", before));
+
+    ASSERT_TRUE(watch_paths({ first.path() }, context).ok());
+    second.write("after.md", "a");
+    std::string const sentinel = first.write("sentinel.md", "s");
+    ASSERT_TRUE(log.wait_for("file-created", sentinel));
+    EXPECT_FALSE(mentions(log.paths(), "after.md"));
+
+    ASSERT_TRUE(watch_paths({}, context).ok());
+    std::lock_guard lock(context.watcher_state.mutex);
+    EXPECT_TRUE(context.watcher_state.active);
+}
+
+TEST(WatchPaths, AFailureKeepsTheOldWatcher)
+{
+    TempFolder root;
+    EventLog log;
+    AppContext context;
+    context.emit_file_watch = log.callback();
+    ASSERT_TRUE(watch_paths({ root.path() }, context).ok());
+
+    // No descriptor left for a new notifier: the lowest free number is the limit.
+    struct rlimit old_limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old_limit), 0);
+    int const lowest_free = dup(0);
+    ASSERT_GE(lowest_free, 0);
+    close(lowest_free);
+    struct rlimit tight = old_limit;
+    tight.rlim_cur = static_cast<rlim_t>(lowest_free);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    auto failed = watch_paths({ root.path() }, context);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old_limit), 0);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().message, "Too many open files (os error 24)");
+
+    std::string const still = root.write("still.md", "s");
+    EXPECT_TRUE(log.wait_for("file-created", still));
+}
+
+TEST(WatchPaths, ReplacingWatchersAThousandTimesLeaksNoDescriptor)
+{
+    TempFolder root;
+    root.make_folder("a/b");
+    AppContext context;
+    context.emit_file_watch = [](FileWatchEvent const&) { };
+    std::size_t const before = open_descriptors();
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE(watch_paths({ root.path() }, context).ok()) << i;
+    {
+        std::lock_guard lock(context.watcher_state.mutex);
+        context.watcher_state.active.reset();
+    }
+    EXPECT_EQ(open_descriptors(), before);
+}
+
+TEST(WatchCommand, PrintsEachEventAsOneJsonLineUntilStopped)
+{
+    TempFolder root;
+    root.make_folder(".quillora-trash");
+    ChildProcess watcher({ QUILLORA_BINARY, "watch", root.path(), root.child("missing") });
+    auto ready = watcher.next_err_line(deadline);
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(*ready, "watching 2 paths; press Ctrl+C to stop");
+
+    root.write(".quillora-trash/hidden.md", "h");
+    std::string const made = root.write("made.md", "m");
+    auto line = watcher.next_out_line(deadline);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(*line, R"({"eventType":"file-created","paths":[")" + made + R"("]})");
+    EXPECT_EQ(watcher.stop(SIGTERM), 0);
+}
+
+TEST(WatchCommand, NeedsAtLeastOnePath)
+{
+    auto result = run_process({ QUILLORA_BINARY, "watch" });
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.err, "usage: quillora watch PATH...\n");
+}
