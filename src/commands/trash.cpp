@@ -108,9 +108,21 @@ std::string restore_candidate(std::string const& original, int attempt)
     return join_path(parent_path(original).value_or(""), restored);
 }
 
-std::vector<DeletedFile>::iterator find_record(TrashIndex& index, std::string const& trash_id)
+struct TakenRecord {
+    DeletedFile record;
+    std::vector<DeletedFile> others; // the rest of the index, in order
+};
+
+// The record with `trash_id` taken out of the root's index; nothing is written yet.
+Result<TakenRecord> take_record(std::string const& root_path, std::string const& trash_id)
 {
-    return std::find_if(index.items.begin(), index.items.end(), [&](DeletedFile const& item) { return item.id == trash_id; });
+    TrashIndex index = TRY(read_trash_index(root_path));
+    auto found = std::find_if(index.items.begin(), index.items.end(), [&](DeletedFile const& item) { return item.id == trash_id; });
+    if (found == index.items.end())
+        return make_error("最近删除项目不存在");
+    DeletedFile record = std::move(*found);
+    index.items.erase(found);
+    return TakenRecord { std::move(record), std::move(index.items) };
 }
 
 // The freedesktop.org Trash through GIO: no shell, no script, and GLib's own message on failure.
@@ -190,39 +202,45 @@ std::vector<DeletedFile> list_recently_deleted(std::vector<std::string> const& r
 
 Result<DeletedFile> restore_deleted_file(std::string const& trash_id, std::string const& root_path)
 {
-    TrashIndex index = TRY(read_trash_index(root_path));
-    auto found = find_record(index, trash_id);
-    if (found == index.items.end())
-        return make_error("最近删除项目不存在");
-    DeletedFile record = std::move(*found);
-    index.items.erase(found);
-
+    auto [record, others] = TRY(take_record(root_path, trash_id));
     // The folder it came from may have been deleted since.
     if (auto parent = parent_path(record.original_path); parent && !parent->empty())
         TRY_VOID(create_directories(*parent));
     TRY(rename_to_free_path(record.trash_path, restore_candidates,
         [&](int attempt) { return restore_candidate(record.original_path, attempt); }));
-    TRY_VOID(write_trash_index(root_path, index.items));
+    TRY_VOID(write_trash_index(root_path, others));
     return record;
 }
 
 Result<void> permanently_delete_trash_item(std::string const& trash_id, std::string const& root_path)
 {
-    TrashIndex index = TRY(read_trash_index(root_path));
-    auto found = find_record(index, trash_id);
-    if (found == index.items.end())
-        return make_error("最近删除项目不存在");
-
-    if (!path_exists(found->trash_path)) {
+    auto [record, others] = TRY(take_record(root_path, trash_id));
+    if (!path_exists(record.trash_path)) {
         std::fprintf(stderr, "[recently-deleted:orphan-index] trash entity missing, clean index only: %s\n",
-            found->trash_path.c_str());
+            record.trash_path.c_str());
     } else {
-        if (!lies_inside(found->trash_path, trash_folder(root_path)))
+        if (!lies_inside(record.trash_path, trash_folder(root_path)))
             return make_error("永久删除只能处理当前工作区 .quillora-trash 内的项目");
-        TRY_VOID(move_to_system_trash(found->trash_path));
+        TRY_VOID(move_to_system_trash(record.trash_path));
     }
-    index.items.erase(found);
-    return write_trash_index(root_path, index.items);
+    return write_trash_index(root_path, others);
+}
+
+namespace {
+
+// Restoring and handing to the system Trash both name one record of one root's index.
+template<typename Command>
+void add_trash_item_command(CommandTable& table, char const* name, Command command)
+{
+    table.add(name, [command](CommandArgs& args, AppContext&) {
+        std::string trash_id = args.text("trashId");
+        std::string root_path = args.text("rootPath");
+        if (auto rejected = args.rejection())
+            return *rejected;
+        return reply_with(command(trash_id, root_path));
+    });
+}
+
 }
 
 void register_trash_commands(CommandTable& table)
@@ -240,20 +258,8 @@ void register_trash_commands(CommandTable& table)
             return *rejected;
         return Reply { ReplyKind::Ok, dump_compact(to_json(list_recently_deleted(root_paths))) };
     });
-    table.add("restore_deleted_file", [](CommandArgs& args, AppContext&) {
-        std::string trash_id = args.text("trashId");
-        std::string root_path = args.text("rootPath");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(restore_deleted_file(trash_id, root_path));
-    });
-    table.add("permanently_delete_trash_item", [](CommandArgs& args, AppContext&) {
-        std::string trash_id = args.text("trashId");
-        std::string root_path = args.text("rootPath");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(permanently_delete_trash_item(trash_id, root_path));
-    });
+    add_trash_item_command(table, "restore_deleted_file", restore_deleted_file);
+    add_trash_item_command(table, "permanently_delete_trash_item", permanently_delete_trash_item);
 }
 
 }
