@@ -14,7 +14,11 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fcntl.h>
+#include <fstream>
+#include <future>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 
 using namespace quillora;
 using namespace quillora::testing;
@@ -24,7 +28,8 @@ namespace {
 
 constexpr auto deadline = 20s;
 
-// Collects the events of a watcher, which arrive on its own thread.
+// Collects the events of a watcher, which arrive on its own thread. Lookups are indexed,
+// because a storm brings thousands of events and every one wakes the waiting test.
 class EventLog {
 public:
     std::function<void(FileWatchEvent const&)> callback()
@@ -32,6 +37,9 @@ public:
         return [this](FileWatchEvent const& event) {
             std::lock_guard lock(m_mutex);
             m_events.push_back(event);
+            ++m_counts[event.event_type];
+            for (auto const& path : event.paths)
+                m_seen.insert(key(event.event_type, path));
             m_changed.notify_all();
         };
     }
@@ -39,13 +47,19 @@ public:
     // Waits until an event of `type` names `path`; false when the deadline passes first.
     bool wait_for(std::string const& type, std::string const& path)
     {
-        return wait_until([&](std::vector<FileWatchEvent> const& events) { return contains(events, type, path); });
+        return wait_until([&] { return m_seen.contains(key(type, path)); });
     }
 
-    bool wait_until(std::function<bool(std::vector<FileWatchEvent> const&)> const& done)
+    // Waits until `count` events of `type` have arrived, or one of `or_type` naming `or_path`.
+    bool wait_for_count(std::string const& type, std::size_t count, std::string const& or_type, std::string const& or_path)
     {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, deadline, [&] { return done(m_events); });
+        return wait_until([&] { return m_counts[type] >= count || m_seen.contains(key(or_type, or_path)); });
+    }
+
+    bool saw(std::string const& type, std::string const& path)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_seen.contains(key(type, path));
     }
 
     std::vector<FileWatchEvent> events()
@@ -63,17 +77,21 @@ public:
         return all;
     }
 
-    static bool contains(std::vector<FileWatchEvent> const& events, std::string const& type, std::string const& path)
+private:
+    static std::string key(std::string const& type, std::string const& path) { return type + '\n' + path; }
+
+    template<typename Predicate>
+    bool wait_until(Predicate done)
     {
-        return std::any_of(events.begin(), events.end(), [&](FileWatchEvent const& event) {
-            return event.event_type == type && std::find(event.paths.begin(), event.paths.end(), path) != event.paths.end();
-        });
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, deadline, done);
     }
 
-private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<FileWatchEvent> m_events;
+    std::unordered_map<std::string, std::size_t> m_counts;
+    std::unordered_set<std::string> m_seen;
 };
 
 std::unique_ptr<FileWatcher> watch(std::vector<std::string> const& roots, EventLog& log)
@@ -177,7 +195,7 @@ TEST(FileWatcher, FoldersMadeAtOnceAreWatchedAndTheirFilesReported)
     EXPECT_TRUE(log.wait_for("file-created", after_move));
     // A move within the root reports its two halves, not the folder's contents as new.
     EXPECT_TRUE(log.wait_for("file-updated", root.child("moved")));
-    EXPECT_FALSE(EventLog::contains(log.events(), "file-created", root.child("moved/c/f0.md")));
+    EXPECT_FALSE(log.saw("file-created", root.child("moved/c/f0.md")));
 }
 
 TEST(FileWatcher, AStormOfCreationsLosesNothingOrReportsOneOverflow)
@@ -193,23 +211,54 @@ TEST(FileWatcher, AStormOfCreationsLosesNothingOrReportsOneOverflow)
         ASSERT_GE(fd, 0);
         close(fd);
     }
-    auto const overflowed = [&](std::vector<FileWatchEvent> const& events) {
-        return EventLog::contains(events, "file-renamed", root.path());
-    };
-    bool const settled = log.wait_until([&](std::vector<FileWatchEvent> const& events) {
-        if (overflowed(events))
-            return true;
-        std::size_t created = 0;
-        for (auto const& event : events)
-            created += event.event_type == "file-created";
-        return created >= made.size();
-    });
-    ASSERT_TRUE(settled);
-    auto const events = log.events();
-    if (overflowed(events))
+    ASSERT_TRUE(log.wait_for_count("file-created", made.size(), "file-renamed", root.path()));
+    if (log.saw("file-renamed", root.path()))
         return;
     for (auto const& path : made)
-        ASSERT_TRUE(EventLog::contains(events, "file-created", path)) << path;
+        ASSERT_TRUE(log.saw("file-created", path)) << path;
+}
+
+TEST(FileWatcher, AnOverflowIsReportedOnceWithTheRootsAndNewFoldersAreStillWatched)
+{
+    TempFolder root, hidden_parent;
+    std::string const hidden_root = hidden_parent.make_folder(".hidden/root");
+    std::size_t queue_limit = 16384;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queue_limit;
+
+    // The first event holds the watcher thread until the kernel's queue has overflowed.
+    EventLog log;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto logged = log.callback();
+    auto watcher = FileWatcher::create({ root.path(), hidden_root }, [&](FileWatchEvent const& event) {
+        released.wait();
+        logged(event);
+    });
+    ASSERT_TRUE(watcher.ok()) << watcher.error().message;
+
+    std::string const first = root.write("first.md", "1");
+    std::string const second = root.write("second.md", "2");
+    // Alternating files, so that the kernel cannot merge repeated events; beyond the limit
+    // by more than one read's worth, which the watcher may have taken before it blocked.
+    int fds[2] = { open(first.c_str(), O_WRONLY | O_APPEND), open(second.c_str(), O_WRONLY | O_APPEND) };
+    for (std::size_t i = 0; i < queue_limit + 8192; ++i)
+        ASSERT_EQ(write(fds[i % 2], "x", 1), 1);
+    close(fds[0]);
+    close(fds[1]);
+    root.make_folder("made-while-full");
+    release.set_value();
+
+    ASSERT_TRUE(log.wait_for("file-renamed", root.path()));
+    std::string const late = root.write("made-while-full/late.md", "l");
+    ASSERT_TRUE(log.wait_for("file-created", late));
+    std::size_t overflows = 0;
+    for (auto const& event : log.events()) {
+        if (event.event_type == "file-renamed") {
+            ++overflows;
+            EXPECT_EQ(event.paths, std::vector<std::string> { root.path() });
+        }
+    }
+    EXPECT_EQ(overflows, 1u);
 }
 
 TEST(WatchPaths, ReplacesTheWholeSetAndSkipsMissingPaths)

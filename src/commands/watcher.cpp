@@ -121,7 +121,7 @@ Result<void> FileWatcher::watch_tree(std::string const& top, Scan scan)
             if (name == "." || name == "..")
                 continue;
             std::string child = join_path(folder, name);
-            if (scan == Scan::ReportContents)
+            if (scan == Scan::NewFolder)
                 emit("file-created", { child });
             if (!is_ignored_name(name) && is_folder_entry(*entry, child))
                 pending.push_back(std::move(child));
@@ -170,7 +170,7 @@ void FileWatcher::folder_arrived(std::string const& path, std::uint32_t cookie, 
     if (moved_within)
         forget_tree(departed->path);
     if (watchable)
-        (void)watch_tree(path, Scan::ReportContents);
+        (void)watch_tree(path, Scan::NewFolder);
 }
 
 void FileWatcher::run()
@@ -201,13 +201,14 @@ void FileWatcher::run()
 void FileWatcher::handle(struct inotify_event const& event)
 {
     if (event.mask & IN_Q_OVERFLOW) {
-        // Changes were lost, folders made meanwhile among them: report the roots once and
-        // pick up any folder that is not watched yet.
-        emit("file-renamed", m_roots);
+        // Changes were lost, folders made meanwhile among them: watch every folder that is
+        // not watched yet, then report the roots once, so that whatever is done after the
+        // event is seen.
         if (auto departed = std::exchange(m_departed, std::nullopt))
             forget_tree(departed->path);
         for (auto const& root : m_roots)
-            (void)watch_tree(root, Scan::Silent);
+            (void)watch_tree(root, Scan::Root);
+        emit("file-renamed", m_roots);
         return;
     }
     bool const returning = (event.mask & IN_MOVED_TO) && m_departed && m_departed->cookie == event.cookie;
@@ -236,7 +237,7 @@ void FileWatcher::handle(struct inotify_event const& event)
     if (event.mask & IN_CREATE) {
         emit("file-created", { path });
         if (watchable)
-            (void)watch_tree(path, Scan::ReportContents);
+            (void)watch_tree(path, Scan::NewFolder);
     } else if (event.mask & IN_DELETE) {
         emit("file-deleted", { path });
     } else if (event.mask & IN_MOVED_FROM) {

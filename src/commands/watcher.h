@@ -37,9 +37,8 @@ public:
 
 private:
     enum class Scan {
-        Root,           // a watched root: its own failure fails the watcher
-        Silent,         // a rescan after an overflow
-        ReportContents, // a folder that appeared: what it holds before its watch is reported
+        Root,      // a watched root: a failure to watch it fails
+        NewFolder, // a folder that appeared: what it holds before its watch is reported
     };
 
     FileWatcher(int inotify_fd, int wake_fd, Callback callback);
