@@ -8,9 +8,8 @@
 #include "utils/text.h"
 #include "utils/time.h"
 #include "utils/trash_utils.h"
-#include "utils/uuid.h"
+#include "utils/random.h"
 
-#include <fcntl.h>
 #include <gio/gio.h>
 #include <sys/stat.h>
 
@@ -18,6 +17,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <iterator>
 
 namespace quillora {
 
@@ -43,28 +43,28 @@ bool lies_inside(std::string_view path, std::string_view folder)
         [](std::string_view component) { return component == ".."; });
 }
 
-// "20260623_084005" for 08:40:05 UTC on 23 June 2026.
-std::string trash_stamp(struct timespec const& time)
+// "20260623_084005" from "2026-06-23T08:40:05…+00:00", so that the name and the record's
+// deletedAt come from one reading of the clock.
+std::string trash_stamp(std::string_view deleted_at)
 {
-    time_t const whole = time.tv_sec;
-    struct tm parts {};
-    gmtime_r(&whole, &parts);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d%02d", parts.tm_year + 1900, parts.tm_mon + 1,
-        parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
-    return text;
+    std::string stamp;
+    for (char c : deleted_at.substr(0, 19)) {
+        if (c >= '0' && c <= '9')
+            stamp += c;
+        else if (c == 'T')
+            stamp += '_';
+    }
+    return stamp;
 }
 
-// Renames `from` to the first of `count` candidate paths that is free. RENAME_NOREPLACE makes
-// the test and the rename one step, so nothing that appears meanwhile is ever replaced.
+// Renames `from` to the first of `count` candidate paths that is free. The rename refuses a
+// taken name itself, so nothing that appears meanwhile is ever replaced.
 Result<std::string> rename_to_free_path(std::string const& from, int count, std::function<std::string(int)> const& candidate)
 {
     for (int attempt = 0; attempt < count; ++attempt) {
         std::string target = candidate(attempt);
-        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        if (TRY(rename_to_new_name(from, target)) == CreateOutcome::Created)
             return target;
-        if (errno != EEXIST)
-            return last_os_error();
     }
     return os_error(EEXIST);
 }
@@ -87,24 +87,14 @@ std::string restore_candidate(std::string const& original, int attempt)
 {
     if (attempt == 0)
         return original;
-    std::string stem = "restored";
-    std::optional<std::string> ext;
-    if (auto name = last_component(original)) {
-        auto dot = name->rfind('.');
-        bool const has_extension = dot != std::string_view::npos && dot > 0;
-        stem = std::string(has_extension ? name->substr(0, dot) : *name);
-        if (has_extension)
-            ext = std::string(name->substr(dot + 1));
-    }
-    std::string restored = stem + "_恢复";
+    NameParts parts { "restored", std::nullopt };
+    if (auto name = last_component(original))
+        parts = split_extension(*name);
+    std::string restored;
     if (attempt == restore_candidates - 1)
-        restored += "_" + std::to_string(std::time(nullptr));
-    else {
-        if (attempt > 1)
-            restored += "_" + std::to_string(attempt);
-        if (ext)
-            restored += "." + *ext;
-    }
+        restored = std::string(parts.stem) + "_恢复_" + std::to_string(std::time(nullptr));
+    else
+        restored = insert_before_extension(parts, attempt > 1 ? "_恢复_" + std::to_string(attempt) : "_恢复");
     return join_path(parent_path(original).value_or(""), restored);
 }
 
@@ -158,26 +148,25 @@ Result<DeletedFile> move_to_recently_deleted(std::string const& path, std::strin
     // Read before moving, so that a damaged index leaves the item where it was.
     TrashIndex index = TRY(read_trash_index(root_path));
 
-    struct timespec const now = current_time();
     DeletedFile record;
     record.id = "trash_" + TRY(random_uuid_v4());
     record.name = file_name(path);
     record.kind = S_ISDIR(info.st_mode) ? DeletedKind::Directory : DeletedKind::File;
     record.original_path = path;
-    record.deleted_at = format_rfc3339_utc(now);
+    record.deleted_at = now_rfc3339();
     MetadataTimes const times = metadata_times(path);
     record.original_created_at = times.created;
     record.original_updated_at = times.updated;
     record.extension = extension(path);
 
-    std::string const stamp = trash_stamp(now);
+    std::string const stamp = trash_stamp(record.deleted_at);
     record.trash_path = TRY(rename_to_free_path(path, trash_candidates,
         [&](int attempt) { return trash_candidate(folder, stamp, record.name, attempt); }));
 
     index.items.insert(index.items.begin(), record);
     if (auto written = write_trash_index(root_path, index.items); !written) {
         // Without its record the item would stay hidden in the trash folder.
-        renameat2(AT_FDCWD, record.trash_path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+        (void)rename_to_new_name(record.trash_path, path);
         return written.release_error();
     }
     return record;
@@ -226,40 +215,17 @@ Result<void> permanently_delete_trash_item(std::string const& trash_id, std::str
     return write_trash_index(root_path, others);
 }
 
-namespace {
-
-// Restoring and handing to the system Trash both name one record of one root's index.
-template<typename Command>
-void add_trash_item_command(CommandTable& table, char const* name, Command command)
-{
-    table.add(name, [command](CommandArgs& args, AppContext&) {
-        std::string trash_id = args.text("trashId");
-        std::string root_path = args.text("rootPath");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(command(trash_id, root_path));
-    });
-}
-
-}
-
 void register_trash_commands(CommandTable& table)
 {
-    table.add("move_to_recently_deleted", [](CommandArgs& args, AppContext&) {
-        std::string path = args.text("path");
-        std::string root_path = args.text("rootPath");
-        if (auto rejected = args.rejection())
-            return *rejected;
-        return reply_with(move_to_recently_deleted(path, root_path));
-    });
+    add_text_command(table, "move_to_recently_deleted", move_to_recently_deleted, "path", "rootPath");
     table.add("list_recently_deleted", [](CommandArgs& args, AppContext&) {
         std::vector<std::string> root_paths = args.text_list("rootPaths");
         if (auto rejected = args.rejection())
             return *rejected;
         return Reply { ReplyKind::Ok, dump_compact(to_json(list_recently_deleted(root_paths))) };
     });
-    add_trash_item_command(table, "restore_deleted_file", restore_deleted_file);
-    add_trash_item_command(table, "permanently_delete_trash_item", permanently_delete_trash_item);
+    add_text_command(table, "restore_deleted_file", restore_deleted_file, "trashId", "rootPath");
+    add_text_command(table, "permanently_delete_trash_item", permanently_delete_trash_item, "trashId", "rootPath");
 }
 
 }
