@@ -2,15 +2,17 @@
 # Latency from a change on disk to its JSON line from `quillora watch`: the median over many
 # single changes, beside the floor of the measuring loop itself (the same write and read
 # through a plain `cat` pipe).
-# usage: bench/watch_bench.sh BUILD_FOLDER   (WATCH_BENCH_CHANGES sets the count, default 50)
+# Usage: bench/watch_bench.sh [BUILD_FOLDER]   (default: build in the repository;
+#        WATCH_BENCH_CHANGES sets the number of changes, default 50)
 set -euo pipefail
 
-build=${1:?usage: bench/watch_bench.sh BUILD_FOLDER}
-quillora=$build/quillora
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$repo/build}
+quillora=$(cd "$build" && pwd)/quillora
 changes=${WATCH_BENCH_CHANGES:-50}
-[[ -x $quillora ]] || { echo "no quillora executable in $build" >&2; exit 1; }
+[[ -x $quillora ]] || { echo "no quillora executable in $build (build first)" >&2; exit 1; }
 
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/quillora-watch-bench-XXXXXX")
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
