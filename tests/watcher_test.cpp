@@ -4,6 +4,7 @@
 #include "support/temp_folder.h"
 #include "utils/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,9 +12,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <csignal>
-#include <dirent.h>
 #include <filesystem>
-#include <fcntl.h>
 #include <fstream>
 #include <future>
 #include <mutex>
