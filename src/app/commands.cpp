@@ -6,6 +6,8 @@
 #include "commands/previews.h"
 #include "commands/search.h"
 #include "commands/text_files.h"
+#include "commands/trash.h"
+#include "commands/watcher.h"
 
 namespace quillora {
 
@@ -20,6 +22,8 @@ CommandTable const& host_commands()
         register_preview_commands(commands);
         register_search_commands(commands);
         register_finder_commands(commands);
+        register_trash_commands(commands);
+        register_watcher_commands(commands);
         return commands;
     }();
     return table;
