@@ -1,4 +1,5 @@
 #include "app/call_command.h"
+#include "app/watch_command.h"
 #include "serve/serve_command.h"
 #include "shell/folder_picker.h"
 #include "shell/run.h"
@@ -14,10 +15,13 @@ int main(int argc, char** argv)
     }
     if (argc >= 2 && std::strcmp(argv[1], "serve") == 0)
         return quillora::run_serve_command(argc - 2, argv + 2);
+    if (argc >= 2 && std::strcmp(argv[1], "watch") == 0)
+        return quillora::run_watch_command(argc - 2, argv + 2);
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::puts("usage: quillora                            open the window\n"
                   "       quillora serve [--port N] [--open]  serve the app to a browser on this machine\n"
-                  "       quillora call COMMAND [JSON | -]    run one host command");
+                  "       quillora call COMMAND [JSON | -]    run one host command\n"
+                  "       quillora watch PATH...              print changes below the paths as JSON lines");
         return 0;
     }
     if (argc >= 2) {

@@ -104,4 +104,18 @@ void add_text_command(CommandTable& table, std::string name, Command command, Ke
     });
 }
 
+// Registers a command whose arguments are one text and then optional counts, decoded in the
+// order of the keys, and whose answer is `command(text, counts...)`.
+template<typename Command, typename... CountKeys>
+void add_text_and_counts_command(CommandTable& table, std::string name, Command command, char const* text_key, CountKeys... count_keys)
+{
+    table.add(std::move(name), [command, text_key, count_keys...](CommandArgs& args, AppContext&) {
+        std::string const text = args.text(text_key);
+        std::array<std::optional<std::uint64_t>, sizeof...(CountKeys)> const counts { args.optional_count(count_keys)... };
+        if (auto rejected = args.rejection())
+            return *rejected;
+        return std::apply([&](auto const&... values) { return reply_with(command(text, values...)); }, counts);
+    });
+}
+
 }

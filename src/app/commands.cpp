@@ -1,8 +1,13 @@
 #include "app/command_table.h"
 #include "commands/config.h"
 #include "commands/file_ops.h"
+#include "commands/finder.h"
 #include "commands/folders.h"
+#include "commands/previews.h"
+#include "commands/search.h"
 #include "commands/text_files.h"
+#include "commands/trash.h"
+#include "commands/watcher.h"
 
 namespace quillora {
 
@@ -14,6 +19,11 @@ CommandTable const& host_commands()
         register_folder_commands(commands);
         register_text_file_commands(commands);
         register_file_op_commands(commands);
+        register_preview_commands(commands);
+        register_search_commands(commands);
+        register_finder_commands(commands);
+        register_trash_commands(commands);
+        register_watcher_commands(commands);
         return commands;
     }();
     return table;

@@ -3,7 +3,10 @@
 #include "utils/os_error.h"
 #include "utils/path_utils.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,30 +69,68 @@ Result<void> sync_parent_folder(std::string const& path)
     return {};
 }
 
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+FileDescriptor::~FileDescriptor()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+Result<FileDescriptor> open_for_reading(std::string const& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return last_os_error();
+    return FileDescriptor(fd);
+}
+
+Result<std::size_t> read_at_most(int fd, std::size_t max_bytes, std::string& buffer)
+{
+    constexpr std::size_t first_size = 64 * 1024;
+    std::size_t total = 0;
+    while (total < max_bytes) {
+        if (total == buffer.size())
+            buffer.resize(std::min(max_bytes, std::max(first_size, buffer.size() * 2)));
+        std::size_t const wanted = std::min(buffer.size(), max_bytes) - total;
+        ssize_t got = read(fd, buffer.data() + total, wanted);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            // A FIFO opened without waiting has nothing to give yet.
+            if (errno == EAGAIN)
+                break;
+            return last_os_error();
+        }
+        if (got == 0)
+            break;
+        total += static_cast<std::size_t>(got);
+    }
+    return total;
+}
+
 Result<std::string> read_file_bytes(std::string const& path)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return last_os_error();
+    FileDescriptor file(fd);
     std::string bytes;
     struct stat info {};
+    // One byte past the size, so a file read whole ends with a read of 0 without regrowing.
     if (fstat(fd, &info) == 0 && info.st_size > 0)
-        bytes.reserve(static_cast<size_t>(info.st_size));
-    char buffer[65536];
-    while (true) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            int saved_errno = errno;
-            close(fd);
-            return os_error(saved_errno);
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-    close(fd);
+        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t length = TRY(read_at_most(fd, SIZE_MAX, bytes));
+    bytes.resize(length);
     return bytes;
 }
 

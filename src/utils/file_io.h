@@ -2,10 +2,35 @@
 
 #include "utils/result.h"
 
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 
 namespace quillora {
+
+// Owns an open file descriptor and closes it once.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) { }
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(FileDescriptor const&) = delete;
+    FileDescriptor& operator=(FileDescriptor const&) = delete;
+    ~FileDescriptor();
+
+    int get() const { return m_fd; }
+
+private:
+    int m_fd { -1 };
+};
+
+// Opens a file for reading without ever waiting: a FIFO opens at once and reads as empty
+// instead of holding the caller until a writer appears.
+Result<FileDescriptor> open_for_reading(std::string const& path);
+
+// Reads from `fd` until `max_bytes` bytes or the end, into the front of `buffer`, which grows
+// as needed and keeps its size so a caller can reuse it; answers the number of bytes read.
+Result<std::size_t> read_at_most(int fd, std::size_t max_bytes, std::string& buffer);
 
 // The whole file's bytes; failures as the system's text.
 Result<std::string> read_file_bytes(std::string const& path);

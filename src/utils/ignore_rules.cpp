@@ -89,4 +89,10 @@ bool is_supported_text_file(std::string_view path)
     return ext && contains(text_extensions, *ext);
 }
 
+bool is_image_file(std::string_view path)
+{
+    auto ext = extension(path);
+    return ext && contains(image_extensions, *ext);
+}
+
 }

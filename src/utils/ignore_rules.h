@@ -21,5 +21,6 @@ std::optional<std::string> extension(std::string_view path);
 
 bool is_viewable_file(std::string_view path);
 bool is_supported_text_file(std::string_view path);
+bool is_image_file(std::string_view path);
 
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillora {
 
@@ -27,9 +28,18 @@ std::string to_utf8_lossy(std::string_view bytes);
 
 namespace quillora {
 
-// Full Unicode lower-casing in the root locale (SpecialCasing, final sigma); ASCII text takes
-// a fast path with the same answer.
+// Full Unicode lower-casing in the root locale (SpecialCasing, final sigma). Invalid UTF-8
+// is lowered as its lossy form.
 std::string to_lower_unicode(std::string_view text);
+
+// The same lower-casing, written into `buffer`, of bytes that are valid UTF-8; absent when they
+// are not. `buffer` grows as needed and keeps its size, so lowering many texts reuses one
+// allocation; the answer views it. ASCII and CJK take fast paths, and ICU is asked only for
+// text that needs context.
+std::optional<std::string_view> lower_valid_utf8_into(std::string_view bytes, std::string& buffer);
+
+// Lower-cases ASCII letters only; every other byte stays.
+std::string to_lower_ascii(std::string_view text);
 
 }
 
@@ -40,6 +50,9 @@ bool is_unicode_whitespace(char32_t code_point);
 
 // Removes leading and trailing Unicode white space.
 std::string_view trim_unicode_whitespace(std::string_view text);
+
+// The pieces of valid UTF-8 text between runs of Unicode white space.
+std::vector<std::string_view> split_unicode_whitespace(std::string_view text);
 
 // Decodes the character at bytes[index] of valid UTF-8 and advances index past it.
 char32_t next_code_point(std::string_view bytes, std::size_t& index);

@@ -1,0 +1,295 @@
+#include "commands/search.h"
+
+#include "utils/byte_blocks.h"
+#include "utils/file_io.h"
+#include "utils/ignore_rules.h"
+#include "utils/path_utils.h"
+#include "utils/text.h"
+#include "utils/time.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace quillora {
+
+namespace {
+
+// Larger files are skipped, which also bounds the one lowered copy kept in memory.
+constexpr std::size_t max_searched_bytes = 5 * 1024 * 1024;
+constexpr std::size_t whole_line_snippet_characters = 120;
+constexpr std::size_t snippet_characters_before = 42;
+constexpr std::size_t snippet_characters_after = 72;
+
+struct Query {
+    std::string_view typed; // trimmed, letter case as typed
+    std::string needle;     // trimmed and lower-cased
+    std::vector<std::string> tokens;
+};
+
+bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+bool is_ascii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Lines are long next to the bytes that a scan for one byte skips at once.
+std::size_t line_feed_count(std::string_view text)
+{
+    std::size_t count = 0;
+    char const* at = text.data();
+    char const* const end = text.data() + text.size();
+    while ((at = static_cast<char const*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))))) {
+        ++count;
+        ++at;
+    }
+    return count;
+}
+
+std::size_t character_count(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !is_continuation_byte(c); }));
+}
+
+// Several words are the tokens; a single word is split into its characters unless it is
+// plain ASCII, so "alpha" never matches on "alp" while a Chinese phrase matches its characters.
+std::vector<std::string> query_tokens(std::string const& needle)
+{
+    auto words = split_unicode_whitespace(needle);
+    if (words.size() >= 2)
+        return { words.begin(), words.end() };
+    if (is_ascii(needle))
+        return { needle };
+    std::vector<std::string> characters;
+    for (std::size_t index = 0; index < needle.size();) {
+        std::size_t const start = index;
+        next_code_point(needle, index);
+        characters.emplace_back(needle.substr(start, index - start));
+    }
+    return characters;
+}
+
+std::optional<Query> parse_query(std::string_view query)
+{
+    std::string_view typed = trim_unicode_whitespace(query);
+    if (typed.empty())
+        return std::nullopt;
+    std::string needle = to_lower_unicode(typed);
+    std::vector<std::string> tokens = query_tokens(needle);
+    return Query { typed, std::move(needle), std::move(tokens) };
+}
+
+// Tests a block of places at once for the needle's first and last byte, and compares the
+// whole needle only where both are there: common first letters cost little that way.
+QUILLORA_WIDE_VECTOR_CLONES std::optional<std::size_t> find_bytes(std::string_view text, std::string_view needle, std::size_t from = 0)
+{
+    using namespace byte_blocks;
+    if (needle.empty())
+        return from <= text.size() ? std::optional<std::size_t>(from) : std::nullopt;
+    std::size_t const last = needle.size() - 1;
+    Block const first_byte = splat(needle.front());
+    Block const last_byte = splat(needle.back());
+    std::size_t index = from;
+    for (; index + last + block_size <= text.size(); index += block_size) {
+        auto const both = (load_block(text.data() + index) == first_byte) & (load_block(text.data() + index + last) == last_byte);
+        MaskWords const hits = mask_words(both);
+        for (std::size_t word = 0; word < block_size / 8; ++word) {
+            if (!hits.words[word])
+                continue;
+            for (std::size_t byte = word * 8; byte < word * 8 + 8; ++byte) {
+                if (both[byte] && text.compare(index + byte, needle.size(), needle) == 0)
+                    return index + byte;
+            }
+        }
+    }
+    std::size_t const found = text.find(needle, index);
+    if (found == std::string_view::npos)
+        return std::nullopt;
+    return found;
+}
+
+std::size_t count_occurrences(std::string_view text, std::string_view pattern)
+{
+    std::size_t count = 0;
+    for (auto found = find_bytes(text, pattern); found; found = find_bytes(text, pattern, *found + pattern.size()))
+        ++count;
+    return count;
+}
+
+std::size_t lowered_size(std::string_view character)
+{
+    if (static_cast<unsigned char>(character.front()) < 0x80)
+        return 1;
+    return to_lower_unicode(character).size();
+}
+
+// The first character boundary of `haystack` whose lowered prefix is at least
+// `lowered_offset` bytes long.
+std::size_t unlowered_offset(std::string_view haystack, std::size_t lowered_offset)
+{
+    std::size_t index = 0, lowered = 0;
+    while (lowered < lowered_offset && index < haystack.size()) {
+        std::size_t const start = index;
+        next_code_point(haystack, index);
+        lowered += lowered_size(haystack.substr(start, index - start));
+    }
+    return index;
+}
+
+// The lower-cased half of find_case_insensitive_byte, with the haystack's lowered form at hand.
+std::optional<std::size_t> find_lowered(std::string_view haystack, std::string_view lowered_haystack, std::string_view needle)
+{
+    auto lowered = find_bytes(lowered_haystack, to_lower_unicode(needle));
+    if (!lowered)
+        return std::nullopt;
+    return unlowered_offset(haystack, *lowered);
+}
+
+std::size_t first_match_byte(std::string_view haystack, std::string_view lowered_haystack, std::string_view needle)
+{
+    if (auto exact = find_bytes(haystack, needle))
+        return *exact;
+    // The caller has seen the lowered needle in the lowered haystack.
+    return find_lowered(haystack, lowered_haystack, needle).value_or(0);
+}
+
+struct TextMatch {
+    char const* match_type;
+    std::size_t count;
+    std::size_t first_byte;
+};
+
+std::optional<TextMatch> match_content(std::string_view content, std::string_view lowered, Query const& query)
+{
+    if (std::size_t count = count_occurrences(lowered, query.needle)) {
+        return TextMatch { "exact", count, first_match_byte(content, lowered, query.typed) };
+    }
+    if (query.tokens.size() < 2)
+        return std::nullopt;
+    std::size_t fewest = SIZE_MAX, first = SIZE_MAX;
+    for (auto const& token : query.tokens) {
+        std::size_t count = count_occurrences(lowered, token);
+        if (count == 0)
+            return std::nullopt;
+        fewest = std::min(fewest, count);
+        first = std::min(first, first_match_byte(content, lowered, token));
+    }
+    return TextMatch { "all_tokens", fewest, first };
+}
+
+std::string snippet_at(std::string_view content, std::size_t match, std::size_t query_bytes)
+{
+    std::size_t const line_start = match == 0 ? 0 : content.rfind('\n', match - 1) + 1;
+    std::size_t const line_end = std::min(content.find('\n', match), content.size());
+    std::string_view const line = trim_unicode_whitespace(content.substr(line_start, line_end - line_start));
+    if (character_count(line) <= whole_line_snippet_characters)
+        return std::string(line);
+
+    std::size_t start = match;
+    for (std::size_t taken = 0; taken < snippet_characters_before && start > line_start; ++taken) {
+        do
+            --start;
+        while (start > line_start && is_continuation_byte(content[start]));
+    }
+    // The match can run past its line or stop inside a character; end on a boundary within the line.
+    std::size_t end = std::min(match + query_bytes, line_end);
+    while (end < line_end && is_continuation_byte(content[end]))
+        ++end;
+    for (std::size_t taken = 0; taken < snippet_characters_after && end < line_end; ++taken)
+        next_code_point(content, end);
+    return std::string(trim_unicode_whitespace(content.substr(start, end - start)));
+}
+
+// Reads one search candidate into a buffer kept across files.
+class CandidateReader {
+public:
+    struct Candidate {
+        std::string_view content;
+        struct timespec modified;
+    };
+
+    std::optional<Candidate> read(std::string const& path)
+    {
+        if (has_ignored_component(path) || !is_supported_text_file(path))
+            return std::nullopt;
+        auto file = open_for_reading(path);
+        if (!file)
+            return std::nullopt;
+        struct stat info {};
+        if (fstat(file->get(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > max_searched_bytes)
+            return std::nullopt;
+        // One byte more than the limit tells a file that grew since fstat from one that did not.
+        auto length = read_at_most(file->get(), max_searched_bytes + 1, m_buffer);
+        if (!length || *length > max_searched_bytes)
+            return std::nullopt;
+        return Candidate { std::string_view(m_buffer.data(), *length), info.st_mtim };
+    }
+
+private:
+    std::string m_buffer;
+};
+
+WorkspaceSearchResult make_result(std::string const& path, std::string_view content, TextMatch const& match,
+    std::size_t query_bytes, struct timespec const& modified)
+{
+    std::string_view const before = content.substr(0, match.first_byte);
+    std::size_t const line_start = before.rfind('\n') + 1; // npos + 1 is the start
+    WorkspaceSearchResult result;
+    result.path = path;
+    result.name = file_name(path);
+    result.parent_path = path_to_string(parent_path(path).value_or(""));
+    result.extension = extension(path).value_or("");
+    result.match_type = match.match_type;
+    result.match_count = match.count;
+    result.first_match_line = 1 + line_feed_count(before);
+    result.first_match_column = 1 + character_count(before.substr(line_start));
+    result.first_match_byte = match.first_byte;
+    result.snippet = snippet_at(content, match.first_byte, query_bytes);
+    result.updated_at = format_rfc3339_utc(modified);
+    return result;
+}
+
+}
+
+std::optional<std::size_t> find_case_insensitive_byte(std::string_view haystack, std::string_view needle)
+{
+    if (auto exact = find_bytes(haystack, needle))
+        return exact;
+    return find_lowered(haystack, to_lower_unicode(haystack), needle);
+}
+
+std::vector<WorkspaceSearchResult> search_workspace(std::vector<std::string> const& file_paths, std::string_view query_text)
+{
+    std::vector<WorkspaceSearchResult> results;
+    auto query = parse_query(query_text);
+    if (!query)
+        return results;
+    CandidateReader reader;
+    std::string lowered_buffer;
+    for (auto const& path : file_paths) {
+        auto candidate = reader.read(path);
+        if (!candidate)
+            continue;
+        // Lowering also checks that the file is UTF-8.
+        auto const lowered = lower_valid_utf8_into(candidate->content, lowered_buffer);
+        if (!lowered)
+            continue;
+        if (auto match = match_content(candidate->content, *lowered, *query))
+            results.push_back(make_result(path, candidate->content, *match, query->typed.size(), candidate->modified));
+    }
+    return results;
+}
+
+void register_search_commands(CommandTable& table)
+{
+    table.add("search_workspace", [](CommandArgs& args, AppContext&) {
+        auto file_paths = args.text_list("filePaths");
+        std::string query = args.text("query");
+        if (auto rejected = args.rejection())
+            return *rejected;
+        return reply_with(Result<std::vector<WorkspaceSearchResult>>(search_workspace(file_paths, query)));
+    });
+}
+
+}
