@@ -2,17 +2,19 @@
 // a failure is reported as such, the old bytes stay, nothing half-written is left, and the
 // same call succeeds once the disk behaves again.
 #include "commands/config.h"
+#include "commands/trash.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 #include "support/tree_snapshot.h"
 #include "utils/os_error.h"
+#include "utils/trash_utils.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <functional>
-#include <set>
+#include <map>
 
 using namespace quillora;
 using namespace quillora::testing;
@@ -30,8 +32,9 @@ using Check = std::function<::testing::AssertionResult(TreeSnapshot const& befor
 
 struct Subject {
     char const* name;
-    // The kinds of call the command makes below its folder; a fault of another kind never strikes.
-    std::set<std::string> ops;
+    // How many calls of each kind the command makes below its folder (writes: at least); a
+    // fault aimed past them never strikes.
+    std::map<std::string, int> calls;
     std::function<Call(TempFolder const&)> prepare;
     // Whether `after` shows the command's work done, whole and consistent, on top of `before`.
     Check complete;
@@ -42,6 +45,7 @@ struct Fault {
     char const* spec;
     int error_number; // 0: a short write, which is no error
     std::string op() const { return std::string(spec).substr(0, std::string(spec).find(':')); }
+    int nth() const { return std::stoi(std::string(spec).substr(std::string(spec).rfind(':') + 1)); }
 };
 
 Fault const faults[] = {
@@ -52,6 +56,8 @@ Fault const faults[] = {
     { "EioAtFolderFsync", "dirfsync:EIO:1", EIO },
     { "ExdevAtRename", "rename:EXDEV:1", EXDEV },
     { "EaccesAtRename", "rename:EACCES:1", EACCES },
+    // The Recently Deleted commands move the item first; their second rename puts the index in place.
+    { "ExdevAtSecondRename", "rename:EXDEV:2", EXDEV },
     { "EdquotAtClose", "close:EDQUOT:1", EDQUOT },
 };
 
@@ -72,7 +78,18 @@ std::string long_text(std::string const& tag, std::size_t length)
 {
     if (expected == actual)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "expected:\n" << describe(expected) << "found:\n" << describe(actual);
+    auto failure = ::testing::AssertionFailure();
+    for (auto const& [path, state] : expected) {
+        if (!actual.contains(path))
+            failure << "missing: " << path << "\n";
+        else if (actual.at(path) != state)
+            failure << "changed: " << path << "\n";
+    }
+    for (auto const& [path, state] : actual) {
+        if (!expected.contains(path))
+            failure << "extra: " << path << "\n";
+    }
+    return failure;
 }
 
 AppConfig settings_with_layout(std::string const& tag)
@@ -87,7 +104,7 @@ char const settings_file[] = "config/com.velmo.quillora/quillora-config.json";
 
 Subject const save_settings {
     "SaveAppConfig",
-    { "write", "fsync", "dirfsync", "rename", "close" },
+    { { "write", 3 }, { "fsync", 1 }, { "dirfsync", 1 }, { "rename", 1 }, { "close", 1 } },
     [](TempFolder const& folder) {
         std::string const file = folder.write(settings_file, dump_pretty(to_json(settings_with_layout("old"))));
         chmod(file.c_str(), 0600);
@@ -133,7 +150,7 @@ std::string const new_note_text = long_text("new", 24000);
 
 Subject const write_note {
     "WriteTextFile",
-    { "write", "fsync", "dirfsync", "rename", "close" },
+    { { "write", 3 }, { "fsync", 1 }, { "dirfsync", 1 }, { "rename", 1 }, { "close", 1 } },
     [](TempFolder const& folder) {
         std::string const path = prepare_note(folder, "notes/a.md");
         return Call { "write_text_file", dump_compact(Json { { "path", path }, { "content", new_note_text } }), {} };
@@ -149,7 +166,7 @@ Subject const write_note {
 // synced, and its folder too, before the command answers.
 Subject const back_up_note {
     "BackupTextFile",
-    { "write", "fsync", "dirfsync", "close" },
+    { { "write", 3 }, { "fsync", 1 }, { "dirfsync", 1 }, { "close", 1 } },
     [](TempFolder const& folder) { return path_call("backup_text_file", prepare_note(folder, "notes/a.md")); },
     [](TreeSnapshot const& before, TreeSnapshot const& after) {
         return one_copy_added(before, after, [](std::string const& name) {
@@ -160,14 +177,104 @@ Subject const back_up_note {
 
 Subject const duplicate_note {
     "DuplicateFile",
-    { "write", "fsync", "dirfsync", "close" },
+    { { "write", 3 }, { "fsync", 1 }, { "dirfsync", 1 }, { "close", 1 } },
     [](TempFolder const& folder) { return path_call("duplicate_file", prepare_note(folder, "notes/Plan.md")); },
     [](TreeSnapshot const& before, TreeSnapshot const& after) {
         return one_copy_added(before, after, [](std::string const& name) { return name == "notes/Plan 副本.md"; });
     },
 };
 
-std::vector<Subject> const subjects { save_settings, write_note, back_up_note, duplicate_note };
+// A root with a note and a trash index long enough to take several writes: older records
+// whose items lie in the trash folder.
+char const index_file[] = "root/.quillora-trash/trash-index.json";
+
+std::string prepare_root(TempFolder const& folder)
+{
+    std::string const root = folder.make_folder("root");
+    prepare_note(folder, "root/notes/a.md");
+    std::vector<DeletedFile> older;
+    for (int i = 0; i < 60; ++i) {
+        DeletedFile item;
+        item.id = "trash_older_" + std::to_string(i);
+        item.name = "older " + std::to_string(i) + ".md";
+        item.original_path = root + "/" + item.name;
+        item.trash_path = folder.write("root/.quillora-trash/20260101_000000_" + item.name, "older");
+        item.deleted_at = "2026-01-01T00:00:00+00:00";
+        item.extension = "md";
+        older.push_back(item);
+    }
+    EXPECT_TRUE(write_trash_index(root, older).ok());
+    return root;
+}
+
+// The index as a snapshot holds it; an empty index when it is unreadable, so checks fail.
+std::vector<DeletedFile> index_items(TreeSnapshot const& tree)
+{
+    auto document = JsonDocument::parse(tree.contains(index_file) ? tree.at(index_file).bytes : "", DuplicateKeys::Reject);
+    if (!document)
+        return {};
+    auto index = trash_index_from_json(document->root());
+    return index ? index->items : std::vector<DeletedFile> {};
+}
+
+Json records_json(std::vector<DeletedFile> const& items, std::size_t from)
+{
+    return to_json(std::vector<DeletedFile>(items.begin() + static_cast<std::ptrdiff_t>(std::min(from, items.size())), items.end()));
+}
+
+// The relative path of a record's trash item, when it lies in the fixture's trash folder.
+std::string trash_item_key(DeletedFile const& record)
+{
+    std::string const key = "root/.quillora-trash/" + record.trash_path.substr(record.trash_path.rfind('/') + 1);
+    return record.trash_path.ends_with("/" + key) ? key : "(outside the trash folder: " + record.trash_path + ")";
+}
+
+EntryState const note_state { 0640, false, note_text };
+
+Subject const move_to_trash {
+    "MoveToRecentlyDeleted",
+    { { "write", 3 }, { "fsync", 1 }, { "dirfsync", 1 }, { "rename", 2 }, { "close", 1 } },
+    [](TempFolder const& folder) {
+        std::string const root = prepare_root(folder);
+        return Call { "move_to_recently_deleted", dump_compact(Json { { "path", root + "/notes/a.md" }, { "rootPath", root } }), {} };
+    },
+    [](TreeSnapshot const& before, TreeSnapshot const& after) {
+        // The item is where its new record, at the front of the index, says.
+        auto const items = index_items(after);
+        if (items.empty() || !items[0].original_path.ends_with("/root/notes/a.md")
+            || records_json(items, 1) != records_json(index_items(before), 0))
+            return ::testing::AssertionFailure() << "index:\n" << (after.contains(index_file) ? after.at(index_file).bytes : "(none)");
+        TreeSnapshot expected = before;
+        expected.erase("root/notes/a.md");
+        expected[trash_item_key(items[0])] = note_state;
+        expected[index_file] = after.at(index_file);
+        return same_tree(expected, after);
+    },
+};
+
+Subject const restore_from_trash {
+    "RestoreDeletedFile",
+    { { "write", 3 }, { "fsync", 1 }, { "dirfsync", 1 }, { "rename", 2 }, { "close", 1 } },
+    [](TempFolder const& folder) {
+        std::string const root = prepare_root(folder);
+        auto moved = move_to_recently_deleted(root + "/notes/a.md", root);
+        EXPECT_TRUE(moved.ok());
+        return Call { "restore_deleted_file", dump_compact(Json { { "trashId", moved ? moved->id : "" }, { "rootPath", root } }), {} };
+    },
+    [](TreeSnapshot const& before, TreeSnapshot const& after) {
+        // The item is back in place and its record, the first one, is gone.
+        auto const old_items = index_items(before);
+        if (old_items.empty() || records_json(index_items(after), 0) != records_json(old_items, 1))
+            return ::testing::AssertionFailure() << "index:\n" << (after.contains(index_file) ? after.at(index_file).bytes : "(none)");
+        TreeSnapshot expected = before;
+        expected.erase(trash_item_key(old_items[0]));
+        expected["root/notes/a.md"] = note_state;
+        expected[index_file] = after.at(index_file);
+        return same_tree(expected, after);
+    },
+};
+
+std::vector<Subject> const subjects { save_settings, write_note, back_up_note, duplicate_note, move_to_trash, restore_from_trash };
 
 std::vector<std::string> with(std::vector<std::string> env, std::vector<std::string> const& more)
 {
@@ -206,7 +313,8 @@ TEST_P(FaultTable, FailsCleanlyAndSucceedsOnceTheFaultIsGone)
                 std::string("QUILLORA_FAULT_CHUNK=") + write_chunk, asan_options() }));
     TreeSnapshot const after = snapshot_tree(folder.path());
     bool const struck = exists(log);
-    ASSERT_EQ(struck, subject.ops.contains(fault.op())) << "the fault " << fault.spec << " struck: " << struck;
+    bool const reached = subject.calls.contains(fault.op()) && subject.calls.at(fault.op()) >= fault.nth();
+    ASSERT_EQ(struck, reached) << "the fault " << fault.spec << " struck: " << struck;
 
     if (!struck || fault.error_number == 0) {
         // A short write is retried; a call the command never makes cannot fail it.

@@ -115,6 +115,15 @@ Result<TakenRecord> take_record(std::string const& root_path, std::string const&
     return TakenRecord { std::move(record), std::move(index.items) };
 }
 
+// Whether the root's index on disk lists `trash_id`. After a failed index write it tells
+// whether the new index was already in place (only the sync of its folder failed), so that
+// the item is left where the index on disk says; an index that cannot be read lists nothing.
+bool index_lists(std::string const& root_path, std::string const& trash_id)
+{
+    auto index = read_trash_index(root_path);
+    return index && std::any_of(index->items.begin(), index->items.end(), [&](DeletedFile const& item) { return item.id == trash_id; });
+}
+
 // The freedesktop.org Trash through GIO: no shell, no script, and GLib's own message on failure.
 Result<void> move_to_system_trash(std::string const& path)
 {
@@ -166,7 +175,8 @@ Result<DeletedFile> move_to_recently_deleted(std::string const& path, std::strin
     index.items.insert(index.items.begin(), record);
     if (auto written = write_trash_index(root_path, index.items); !written) {
         // Without its record the item would stay hidden in the trash folder.
-        (void)rename_to_new_name(record.trash_path, path);
+        if (!index_lists(root_path, record.id))
+            (void)rename_to_new_name(record.trash_path, path);
         return written.release_error();
     }
     return record;
@@ -195,9 +205,14 @@ Result<DeletedFile> restore_deleted_file(std::string const& trash_id, std::strin
     // The folder it came from may have been deleted since.
     if (auto parent = parent_path(record.original_path); parent && !parent->empty())
         TRY_VOID(create_directories(*parent));
-    TRY(rename_to_free_path(record.trash_path, restore_candidates,
+    std::string const restored = TRY(rename_to_free_path(record.trash_path, restore_candidates,
         [&](int attempt) { return restore_candidate(record.original_path, attempt); }));
-    TRY_VOID(write_trash_index(root_path, others));
+    if (auto written = write_trash_index(root_path, others); !written) {
+        // A record left in the index must still find its item in the trash folder.
+        if (index_lists(root_path, record.id))
+            (void)rename_to_new_name(restored, record.trash_path);
+        return written.release_error();
+    }
     return record;
 }
 
