@@ -2,8 +2,10 @@
 // old or the new, never a mixture, a truncation or nothing.
 #include "commands/config.h"
 #include "commands/text_files.h"
+#include "commands/trash.h"
 #include "support/temp_folder.h"
 #include "support/tree_snapshot.h"
+#include "utils/trash_utils.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -16,6 +18,7 @@
 #include <csignal>
 #include <functional>
 #include <random>
+#include <set>
 
 using namespace quillora;
 using namespace quillora::testing;
@@ -155,4 +158,78 @@ TEST(CrashConsistency, KilledSettingsSavesLeaveOneWholeVersion)
     report("settings file", counts);
     auto loaded = load_app_config();
     EXPECT_TRUE(loaded.ok()) << loaded.error().message;
+}
+
+TEST(CrashConsistency, KilledIndexWritesLeaveOneWholeIndex)
+{
+    TempFolder root(fast_temp_base());
+    std::vector<std::vector<DeletedFile>> versions;
+    std::vector<std::string> texts;
+    for (std::size_t count : { 1, 40, 150 }) {
+        std::vector<DeletedFile> items;
+        for (std::size_t i = 0; i < count; ++i) {
+            DeletedFile item;
+            item.id = "trash_" + std::to_string(count) + "_" + std::to_string(i);
+            item.name = "笔记 " + std::to_string(i) + ".md";
+            item.original_path = root.child(item.name);
+            item.trash_path = root.child(".quillora-trash/20260623_084005_" + item.name);
+            item.deleted_at = "2026-06-23T08:40:05+00:00";
+            items.push_back(item);
+        }
+        versions.push_back(items);
+        texts.push_back(dump_pretty(to_json(TrashIndex { items })));
+    }
+    ASSERT_TRUE(write_trash_index(root.path(), versions[0]).ok());
+
+    auto counts = crash_loop([&](long version) { return write_trash_index(root.path(), versions[version % 3]).ok(); },
+        [&](int kill_number) { expect_one_whole_version(root.path(), trash_index_path(root.path()), texts, kill_number); });
+    report("trash index", counts);
+}
+
+// Moving a note to Recently Deleted and back, killed at any moment: the note is never lost nor
+// doubled, the index always reads, and the note is never hidden in the trash folder without a
+// record. A kill between a restore's move and its index write leaves a record whose item is
+// back in place, which a permanent delete cleans up; those are counted.
+TEST(CrashConsistency, KilledMovesToAndFromTheTrashNeverLoseTheNote)
+{
+    TempFolder root(fast_temp_base());
+    std::string const note = root.write("notes/a.md", "# 要保留的笔记\n");
+    auto first_record_of_note = [&]() -> std::optional<DeletedFile> {
+        auto index = read_trash_index(root.path());
+        if (!index)
+            return std::nullopt;
+        for (auto const& item : index->items) {
+            if (item.original_path == note)
+                return item;
+        }
+        return std::nullopt;
+    };
+
+    std::set<std::string> stale_records;
+    auto counts = crash_loop(
+        [&](long) {
+            if (exists(note))
+                return move_to_recently_deleted(note, root.path()).ok();
+            auto record = first_record_of_note();
+            return record && restore_deleted_file(record->id, root.path()).ok();
+        },
+        [&](int kill_number) {
+            auto index = read_trash_index(root.path());
+            ASSERT_TRUE(index.ok()) << "after kill " << kill_number << ": " << index.error().message;
+            std::vector<std::string> copies;
+            for (auto const& [name, state] : snapshot_tree(root.path())) {
+                if (state.bytes == "# 要保留的笔记\n")
+                    copies.push_back(root.child(name));
+            }
+            ASSERT_EQ(copies.size(), 1u) << "after kill " << kill_number << " the note is in " << copies.size() << " places";
+            bool const recorded = std::any_of(index->items.begin(), index->items.end(),
+                [&](DeletedFile const& item) { return item.trash_path == copies[0]; });
+            EXPECT_TRUE(copies[0] == note || recorded) << "after kill " << kill_number << " " << copies[0] << " has no record";
+            for (auto const& item : index->items) {
+                if (item.trash_path != copies[0])
+                    stale_records.insert(item.id);
+            }
+        });
+    report("moves to and from the trash", counts);
+    std::printf("  records left whose item was in place: %zu\n", stale_records.size());
 }

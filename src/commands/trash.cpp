@@ -116,12 +116,28 @@ Result<TakenRecord> take_record(std::string const& root_path, std::string const&
 }
 
 // Whether the root's index on disk lists `trash_id`. After a failed index write it tells
-// whether the new index was already in place (only the sync of its folder failed), so that
-// the item is left where the index on disk says; an index that cannot be read lists nothing.
+// whether the new index was already in place (only the sync of its folder failed); an index
+// that cannot be read lists nothing.
 bool index_lists(std::string const& root_path, std::string const& trash_id)
 {
     auto index = read_trash_index(root_path);
     return index && std::any_of(index->items.begin(), index->items.end(), [&](DeletedFile const& item) { return item.id == trash_id; });
+}
+
+// The index with `record` in front of `others`. When the write fails after the new index was
+// already in place (only the sync of its folder failed), the old one is put back.
+Result<void> write_index_with(std::string const& root_path, DeletedFile const& record, std::vector<DeletedFile> const& others)
+{
+    std::vector<DeletedFile> items;
+    items.reserve(others.size() + 1);
+    items.push_back(record);
+    items.insert(items.end(), others.begin(), others.end());
+    if (auto written = write_trash_index(root_path, items); !written) {
+        if (index_lists(root_path, record.id))
+            (void)write_trash_index(root_path, others);
+        return written.release_error();
+    }
+    return {};
 }
 
 // The freedesktop.org Trash through GIO: no shell, no script, and GLib's own message on failure.
@@ -168,18 +184,24 @@ Result<DeletedFile> move_to_recently_deleted(std::string const& path, std::strin
     record.original_updated_at = times.updated;
     record.extension = extension(path);
 
+    // The record is written before the item moves: a crash in between leaves a record whose
+    // item is still in place (a permanent delete cleans it up), never an item hidden in the
+    // trash folder with no record.
     std::string const stamp = trash_stamp(record.deleted_at);
-    record.trash_path = TRY(rename_to_free_path(path, trash_candidates,
-        [&](int attempt) { return trash_candidate(folder, stamp, record.name, attempt); }));
-
-    index.items.insert(index.items.begin(), record);
-    if (auto written = write_trash_index(root_path, index.items); !written) {
-        // Without its record the item would stay hidden in the trash folder.
-        if (!index_lists(root_path, record.id))
-            (void)rename_to_new_name(record.trash_path, path);
-        return written.release_error();
+    for (int attempt = 0; attempt < trash_candidates; ++attempt) {
+        record.trash_path = trash_candidate(folder, stamp, record.name, attempt);
+        if (entry_exists(record.trash_path))
+            continue;
+        TRY_VOID(write_index_with(root_path, record, index.items));
+        auto moved = rename_to_new_name(path, record.trash_path);
+        if (moved && *moved == CreateOutcome::Created)
+            return record;
+        // The move failed, or the name was taken meanwhile: the record goes again.
+        (void)write_trash_index(root_path, index.items);
+        if (!moved)
+            return moved.release_error();
     }
-    return record;
+    return os_error(EEXIST);
 }
 
 std::vector<DeletedFile> list_recently_deleted(std::vector<std::string> const& root_paths)
