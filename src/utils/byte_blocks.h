@@ -11,7 +11,9 @@
 // the compiler warns about never crosses a library boundary.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-#if defined(__x86_64__) && defined(__GNUC__)
+// clang refuses to pass a block between the plain clone and the always-inline helpers below,
+// so a clang build (the fuzz targets) keeps the one generic copy.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define QUILLORA_WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define QUILLORA_WIDE_VECTOR_CLONES
