@@ -1,5 +1,6 @@
 #include "commands/watcher.h"
 #include "support/child_process.h"
+#include "support/event_log.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 #include "utils/atomic_file.h"
@@ -10,95 +11,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <mutex>
-#include <unordered_map>
-#include <unordered_set>
 
 using namespace quillora;
 using namespace quillora::testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-constexpr auto deadline = 20s;
-
-// Collects the events of a watcher, which arrive on its own thread. Lookups are indexed,
-// because a storm brings thousands of events and every one wakes the waiting test.
-class EventLog {
-public:
-    std::function<void(FileWatchEvent const&)> callback()
-    {
-        return [this](FileWatchEvent const& event) {
-            std::lock_guard lock(m_mutex);
-            m_events.push_back(event);
-            ++m_counts[event.event_type];
-            for (auto const& path : event.paths)
-                m_seen.insert(key(event.event_type, path));
-            m_changed.notify_all();
-        };
-    }
-
-    // Waits until an event of `type` names `path`; false when the deadline passes first.
-    bool wait_for(std::string const& type, std::string const& path)
-    {
-        return wait_until([&] { return m_seen.contains(key(type, path)); });
-    }
-
-    // Waits until `count` events of `type` have arrived, or one of `or_type` naming `or_path`.
-    bool wait_for_count(std::string const& type, std::size_t count, std::string const& or_type, std::string const& or_path)
-    {
-        return wait_until([&] { return m_counts[type] >= count || m_seen.contains(key(or_type, or_path)); });
-    }
-
-    bool saw(std::string const& type, std::string const& path)
-    {
-        std::lock_guard lock(m_mutex);
-        return m_seen.contains(key(type, path));
-    }
-
-    std::vector<FileWatchEvent> events()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_events;
-    }
-
-    // Every path mentioned so far.
-    std::vector<std::string> paths()
-    {
-        std::vector<std::string> all;
-        for (auto const& event : events())
-            all.insert(all.end(), event.paths.begin(), event.paths.end());
-        return all;
-    }
-
-private:
-    static std::string key(std::string const& type, std::string const& path) { return type + '\n' + path; }
-
-    template<typename Predicate>
-    bool wait_until(Predicate done)
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, deadline, done);
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<FileWatchEvent> m_events;
-    std::unordered_map<std::string, std::size_t> m_counts;
-    std::unordered_set<std::string> m_seen;
-};
-
-std::unique_ptr<FileWatcher> watch(std::vector<std::string> const& roots, EventLog& log)
-{
-    auto watcher = FileWatcher::create(roots, log.callback());
-    EXPECT_TRUE(watcher.ok()) << watcher.error().message;
-    return watcher.ok() ? std::move(watcher).value() : nullptr;
-}
 
 bool mentions(std::vector<std::string> const& paths, std::string const& fragment)
 {
@@ -328,13 +251,13 @@ TEST(WatchCommand, PrintsEachEventAsOneJsonLineUntilStopped)
     TempFolder root;
     root.make_folder(".quillora-trash");
     ChildProcess watcher({ QUILLORA_BINARY, "watch", root.path(), root.child("missing") });
-    auto ready = watcher.next_err_line(deadline);
+    auto ready = watcher.next_err_line(event_deadline);
     ASSERT_TRUE(ready);
     EXPECT_EQ(*ready, "watching 2 paths; press Ctrl+C to stop");
 
     root.write(".quillora-trash/hidden.md", "h");
     std::string const made = root.write("made.md", "m");
-    auto line = watcher.next_out_line(deadline);
+    auto line = watcher.next_out_line(event_deadline);
     ASSERT_TRUE(line);
     EXPECT_EQ(*line, R"({"eventType":"file-created","paths":[")" + made + R"("]})");
     EXPECT_EQ(watcher.stop(SIGTERM), 0);
