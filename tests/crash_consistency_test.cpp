@@ -88,10 +88,10 @@ CrashLoopCounts crash_loop(std::function<bool(long)> const& save, std::function<
     return counts;
 }
 
-void report(char const* what, CrashLoopCounts const& counts)
+void report(char const* what, CrashLoopCounts const& counts, char const* step = "save")
 {
-    std::printf("%s: %d kills, %d of them during a save, %ld saves completed\n", what, counts.kills,
-        counts.kills_during_a_save, counts.saves);
+    std::printf("%s: %d kills, %d of them during a %s, %ld %ss completed\n", what, counts.kills,
+        counts.kills_during_a_save, step, counts.saves, step);
     ::testing::Test::RecordProperty("saves", static_cast<int>(counts.saves));
     ::testing::Test::RecordProperty("kills_during_a_save", counts.kills_during_a_save);
     EXPECT_GT(counts.kills_during_a_save, 0) << "no kill landed inside a save; the loop proved nothing";
@@ -230,6 +230,6 @@ TEST(CrashConsistency, KilledMovesToAndFromTheTrashNeverLoseTheNote)
                     stale_records.insert(item.id);
             }
         });
-    report("moves to and from the trash", counts);
+    report("moves to and from the trash", counts, "move");
     std::printf("  records left whose item was in place: %zu\n", stale_records.size());
 }

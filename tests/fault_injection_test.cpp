@@ -56,7 +56,7 @@ Fault const faults[] = {
     { "EioAtFolderFsync", "dirfsync:EIO:1", EIO },
     { "ExdevAtRename", "rename:EXDEV:1", EXDEV },
     { "EaccesAtRename", "rename:EACCES:1", EACCES },
-    // The Recently Deleted commands move the item first; their second rename puts the index in place.
+    // The Recently Deleted commands rename twice, the item and the index: this reaches the later one.
     { "ExdevAtSecondRename", "rename:EXDEV:2", EXDEV },
     { "EdquotAtClose", "close:EDQUOT:1", EDQUOT },
 };
