@@ -1,10 +1,11 @@
 #include "app/call_command.h"
 
 #include "app/command_table.h"
+#include "utils/file_io.h"
 
 #include <cstdio>
-#include <iostream>
-#include <iterator>
+#include <cstdint>
+#include <unistd.h>
 #include <string>
 
 namespace quillora {
@@ -17,8 +18,16 @@ int run_call_command(int argc, char** argv, FolderPicker* picker)
     }
     std::string command = argv[0];
     std::string arguments = argc >= 2 ? argv[1] : "{}";
-    if (arguments == "-")
-        arguments.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (arguments == "-") {
+        std::string buffer;
+        auto got = read_at_most(STDIN_FILENO, SIZE_MAX, buffer);
+        if (!got) {
+            std::fprintf(stderr, "cannot read the arguments from standard input: %s\n", got.error().message.c_str());
+            return 2;
+        }
+        buffer.resize(*got);
+        arguments = std::move(buffer);
+    }
 
     AppContext context;
     context.folder_picker = picker;

@@ -10,6 +10,16 @@ Json const* CommandArgs::take(char const* key)
     return found == m_arguments.end() ? nullptr : &*found;
 }
 
+Json const* CommandArgs::take_required(char const* key)
+{
+    if (m_rejection)
+        return nullptr;
+    Json const* value = take(key);
+    if (!value)
+        reject(key, "missing required key " + std::string(key));
+    return value;
+}
+
 void CommandArgs::reject(char const* key, std::string const& reason)
 {
     m_rejection = Reply { ReplyKind::Rejected,
@@ -18,13 +28,9 @@ void CommandArgs::reject(char const* key, std::string const& reason)
 
 std::string CommandArgs::text(char const* key)
 {
-    if (m_rejection)
+    Json const* value = take_required(key);
+    if (!value)
         return {};
-    Json const* value = take(key);
-    if (!value) {
-        reject(key, "missing required key " + std::string(key));
-        return {};
-    }
     if (!value->is_string()) {
         reject(key, "invalid type: " + describe_json_value(*value) + ", expected a string");
         return {};
@@ -34,13 +40,9 @@ std::string CommandArgs::text(char const* key)
 
 std::vector<std::string> CommandArgs::text_list(char const* key)
 {
-    if (m_rejection)
+    Json const* value = take_required(key);
+    if (!value)
         return {};
-    Json const* value = take(key);
-    if (!value) {
-        reject(key, "missing required key " + std::string(key));
-        return {};
-    }
     if (!value->is_array()) {
         reject(key, "invalid type: " + describe_json_value(*value) + ", expected a sequence of strings");
         return {};
@@ -73,13 +75,9 @@ std::optional<std::uint64_t> CommandArgs::optional_count(char const* key)
 
 AppConfig CommandArgs::app_config(char const* key)
 {
-    if (m_rejection)
+    Json const* value = take_required(key);
+    if (!value)
         return {};
-    Json const* value = take(key);
-    if (!value) {
-        reject(key, "missing required key " + std::string(key));
-        return {};
-    }
     auto config = app_config_from_json(*value);
     if (!config) {
         reject(key, config.error().reason);

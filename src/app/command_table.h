@@ -44,6 +44,8 @@ public:
 
 private:
     Json const* take(char const* key);
+    // The value under `key`, or null with the call rejected for the missing key.
+    Json const* take_required(char const* key);
     void reject(char const* key, std::string const& reason);
 
     std::string m_command;

@@ -1,11 +1,10 @@
 #include "commands/config.h"
 
+#include "models/record_file.h"
 #include "utils/atomic_file.h"
 #include "utils/file_io.h"
-#include "utils/text.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -47,18 +46,8 @@ Result<std::string> config_path()
 
 Result<AppConfig> load_app_config()
 {
-    std::string path = TRY(config_path());
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return AppConfig {};
-    std::string text = TRY(read_file_bytes(path));
-    if (!is_valid_utf8(text))
-        return make_error("stream did not contain valid UTF-8");
-    auto document = TRY(JsonDocument::parse(text, DuplicateKeys::Reject));
-    auto config = app_config_from_json(document.root());
-    if (!config)
-        return make_error(document.describe(config.error()));
-    return std::move(config).value();
+    auto config = TRY(read_record_file(TRY(config_path()), &app_config_from_json));
+    return config.value_or(AppConfig {});
 }
 
 Result<void> save_app_config(AppConfig const& config)

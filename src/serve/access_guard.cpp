@@ -1,9 +1,7 @@
 #include "serve/access_guard.h"
 
-#include "utils/os_error.h"
+#include "utils/random.h"
 #include "utils/text.h"
-
-#include <sys/random.h>
 
 #include <array>
 #include <cstddef>
@@ -15,17 +13,7 @@ namespace {
 
 Result<std::string> random_token()
 {
-    std::array<std::uint8_t, 16> bytes {};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return last_os_error();
-        }
-        filled += static_cast<std::size_t>(got);
-    }
+    auto const bytes = TRY(random_128_bits());
     static constexpr char digits[] = "0123456789abcdef";
     std::string token;
     for (std::uint8_t byte : bytes) {
