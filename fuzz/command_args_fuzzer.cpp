@@ -11,42 +11,54 @@ using namespace quillora;
 
 namespace {
 
-Reply echo(Json value) { return Reply { ReplyKind::Ok, dump_compact(value) }; }
+enum class Decode { Text, TextList, OptionalCount, Config };
 
-Json count_json(std::optional<std::uint64_t> count) { return count ? Json(*count) : Json(nullptr); }
+struct Argument {
+    char const* key;
+    Decode decode;
+};
+
+// Decodes `arguments` in order, as a host command's handler does, and answers what it got
+// under the same keys (none as null).
+CommandHandler echo_handler(std::vector<Argument> arguments)
+{
+    return [arguments](CommandArgs& args, AppContext&) {
+        Json echoed = Json::object();
+        for (auto const& [key, decode] : arguments) {
+            switch (decode) {
+            case Decode::Text:
+                echoed[key] = args.text(key);
+                break;
+            case Decode::TextList:
+                echoed[key] = args.text_list(key);
+                break;
+            case Decode::OptionalCount:
+                if (auto count = args.optional_count(key))
+                    echoed[key] = *count;
+                else
+                    echoed[key] = nullptr;
+                break;
+            case Decode::Config:
+                echoed[key] = to_json(args.app_config(key));
+                break;
+            }
+        }
+        if (auto rejected = args.rejection())
+            return *rejected;
+        return Reply { ReplyKind::Ok, dump_compact(echoed) };
+    };
+}
 
 CommandTable const& decoding_table()
 {
     static CommandTable const table = [] {
         CommandTable commands;
-        commands.add("load_app_config", [](CommandArgs&, AppContext&) { return echo(nullptr); });
-        commands.add("save_app_config", [](CommandArgs& args, AppContext&) {
-            AppConfig config = args.app_config("config");
-            if (auto rejected = args.rejection())
-                return *rejected;
-            return echo(Json { { "config", to_json(config) } });
-        });
-        commands.add("write_text_file", [](CommandArgs& args, AppContext&) {
-            std::string path = args.text("path");
-            std::string content = args.text("content");
-            if (auto rejected = args.rejection())
-                return *rejected;
-            return echo(Json { { "path", path }, { "content", content } });
-        });
-        commands.add("read_file_chunk", [](CommandArgs& args, AppContext&) {
-            std::string path = args.text("path");
-            auto start_byte = args.optional_count("startByte");
-            auto max_bytes = args.optional_count("maxBytes");
-            if (auto rejected = args.rejection())
-                return *rejected;
-            return echo(Json { { "path", path }, { "startByte", count_json(start_byte) }, { "maxBytes", count_json(max_bytes) } });
-        });
-        commands.add("list_recently_deleted", [](CommandArgs& args, AppContext&) {
-            std::vector<std::string> root_paths = args.text_list("rootPaths");
-            if (auto rejected = args.rejection())
-                return *rejected;
-            return echo(Json { { "rootPaths", root_paths } });
-        });
+        commands.add("load_app_config", echo_handler({}));
+        commands.add("save_app_config", echo_handler({ { "config", Decode::Config } }));
+        commands.add("write_text_file", echo_handler({ { "path", Decode::Text }, { "content", Decode::Text } }));
+        commands.add("read_file_chunk",
+            echo_handler({ { "path", Decode::Text }, { "startByte", Decode::OptionalCount }, { "maxBytes", Decode::OptionalCount } }));
+        commands.add("list_recently_deleted", echo_handler({ { "rootPaths", Decode::TextList } }));
         return commands;
     }();
     return table;

@@ -1,32 +1,25 @@
 #pragma once
 
 #include "fuzz_check.h"
-#include "models/json.h"
+#include "models/record_file.h"
 
 #include <string_view>
 
 namespace quillora::fuzzing {
 
-// Reads `text` the way the host reads its own files (duplicate keys refused, errors placed by
-// line and column); a record that reads is written back, and the written text must read as the
-// same record and write the same bytes again.
-template<typename Reader>
-void check_record_file(std::string_view text, Reader read)
+// Reads `text` as the host reads its own files; a record that reads is written back, and the
+// written text must read as the same record and write the same bytes again.
+template<typename T>
+void check_record_file(std::string_view text, Decoded<T> (*decode)(Json const&))
 {
-    auto document = JsonDocument::parse(text, DuplicateKeys::Reject);
-    if (!document) {
-        FUZZ_CHECK(!document.error().message.empty());
-        return;
-    }
-    auto record = read(document->root());
+    auto record = read_record_text(text, decode);
     if (!record) {
-        FUZZ_CHECK(document->describe(record.error()).find(" at line ") != std::string::npos);
+        auto const& message = record.error().message;
+        FUZZ_CHECK(message == "stream did not contain valid UTF-8" || message.find("line ") != std::string::npos);
         return;
     }
     std::string const written = dump_pretty(to_json(*record));
-    auto reread_document = JsonDocument::parse(written, DuplicateKeys::Reject);
-    FUZZ_CHECK(reread_document.ok());
-    auto reread = read(reread_document->root());
+    auto reread = read_record_text(written, decode);
     FUZZ_CHECK(reread.ok());
     FUZZ_CHECK(dump_pretty(to_json(*reread)) == written);
 }

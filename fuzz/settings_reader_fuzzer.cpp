@@ -7,7 +7,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    quillora::fuzzing::check_record_file(std::string_view(reinterpret_cast<char const*>(data), size),
-        [](quillora::Json const& root) { return quillora::app_config_from_json(root); });
+    quillora::fuzzing::check_record_file(std::string_view(reinterpret_cast<char const*>(data), size), &quillora::app_config_from_json);
     return 0;
 }

@@ -114,6 +114,7 @@ TEST_F(SettingsFile, DamagedFilesFailWithLineAndColumnAndStayUntouched)
             "unknown variant `File`, expected `file` or `directory` at line 1" },
         { "not json", "parse error at line 1, column 2" },
         { "{\"rootFolders\": [}", "parse error at line 1, column 18" },
+        { "{\"rootFolders\": [],\n \"order\": 1e400}", "number overflow parsing '1e400' at line 2 column 15" },
     };
     for (auto const& c : cases) {
         home.write("config/com.velmo.quillora/quillora-config.json", c.content);

@@ -157,14 +157,17 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t, std::string const&, nlohmann::detail::exception const& exception)
+    bool parse_error(std::size_t position, std::string const&, nlohmann::detail::exception const& exception)
     {
         std::string message = exception.what();
         // Drop the library's "[json.exception.parse_error.101] " tag; keep the line and column.
         if (auto close = message.find("] "); message.starts_with("[json.exception") && close != std::string::npos)
             message.erase(0, close + 2);
         m_error = std::move(message);
-        m_error_has_position = true;
+        // Syntax errors name their line and column; a number out of range ("1e400") does not,
+        // so it is placed like a record error.
+        m_error_has_position = dynamic_cast<nlohmann::detail::parse_error const*>(&exception) != nullptr;
+        m_error_offset = position;
         return false;
     }
 

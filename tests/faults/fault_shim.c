@@ -42,6 +42,13 @@ static atomic_long seen;
         next_##name;                                                   \
     })
 
+// Ends the intercepted call as the fault asks: -1 with its errno.
+#define FAIL_CALL()          \
+    do {                     \
+        errno = fault_errno; \
+        return -1;           \
+    } while (0)
+
 static int errno_from_name(char const* name)
 {
     static struct {
@@ -175,10 +182,8 @@ ssize_t write(int fd, void const* buffer, size_t count)
 {
     int fail;
     size_t allowed = allowed_bytes(fd > 2 && fd_below_root(fd), count, &fail);
-    if (fail) {
-        errno = fault_errno;
-        return -1;
-    }
+    if (fail)
+        FAIL_CALL();
     return NEXT(write)(fd, buffer, allowed);
 }
 
@@ -189,10 +194,8 @@ ssize_t writev(int fd, struct iovec const* vector, int count)
         total += vector[i].iov_len;
     int fail;
     size_t allowed = allowed_bytes(fd > 2 && fd_below_root(fd), total, &fail);
-    if (fail) {
-        errno = fault_errno;
-        return -1;
-    }
+    if (fail)
+        FAIL_CALL();
     if (allowed == total)
         return NEXT(writev)(fd, vector, count);
     // Only the first `allowed` bytes, as a kernel short write would take them.
@@ -211,10 +214,8 @@ ssize_t pwrite(int fd, void const* buffer, size_t count, off_t offset)
 {
     int fail;
     size_t allowed = allowed_bytes(fd_below_root(fd), count, &fail);
-    if (fail) {
-        errno = fault_errno;
-        return -1;
-    }
+    if (fail)
+        FAIL_CALL();
     return NEXT(pwrite)(fd, buffer, allowed, offset);
 }
 
@@ -227,10 +228,8 @@ ssize_t copy_file_range(int in, off64_t* in_offset, int out, off64_t* out_offset
 {
     int fail;
     size_t allowed = allowed_bytes(fd_below_root(out), count, &fail);
-    if (fail) {
-        errno = fault_errno;
-        return -1;
-    }
+    if (fail)
+        FAIL_CALL();
     return NEXT(copy_file_range)(in, in_offset, out, out_offset, allowed, flags);
 }
 
@@ -238,10 +237,8 @@ ssize_t sendfile(int out, int in, off_t* offset, size_t count)
 {
     int fail;
     size_t allowed = allowed_bytes(fd_below_root(out), count, &fail);
-    if (fail) {
-        errno = fault_errno;
-        return -1;
-    }
+    if (fail)
+        FAIL_CALL();
     return NEXT(sendfile)(out, in, offset, allowed);
 }
 
@@ -250,23 +247,24 @@ ssize_t sendfile64(int out, int in, off64_t* offset, size_t count)
     return sendfile(out, in, (off_t*)offset, count);
 }
 
-int fsync(int fd)
+// A sync below the root counts as "dirfsync" for a folder and as "fsync" for a file.
+static int sync_strikes(int fd)
 {
     int const below = fd_below_root(fd);
-    if (strikes(below && fd_is_folder(fd) ? "dirfsync" : "fsync", below)) {
-        errno = fault_errno;
-        return -1;
-    }
+    return strikes(below && fd_is_folder(fd) ? "dirfsync" : "fsync", below);
+}
+
+int fsync(int fd)
+{
+    if (sync_strikes(fd))
+        FAIL_CALL();
     return NEXT(fsync)(fd);
 }
 
 int fdatasync(int fd)
 {
-    int const below = fd_below_root(fd);
-    if (strikes(below && fd_is_folder(fd) ? "dirfsync" : "fsync", below)) {
-        errno = fault_errno;
-        return -1;
-    }
+    if (sync_strikes(fd))
+        FAIL_CALL();
     return NEXT(fdatasync)(fd);
 }
 
@@ -277,35 +275,28 @@ int close(int fd)
     int const writable = flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
     if (strikes("close", writable && fd_below_root(fd))) {
         NEXT(close)(fd);
-        errno = fault_errno;
-        return -1;
+        FAIL_CALL();
     }
     return NEXT(close)(fd);
 }
 
 int rename(char const* from, char const* to)
 {
-    if (strikes("rename", at_path_below_root(AT_FDCWD, to))) {
-        errno = fault_errno;
-        return -1;
-    }
+    if (strikes("rename", at_path_below_root(AT_FDCWD, to)))
+        FAIL_CALL();
     return NEXT(rename)(from, to);
 }
 
 int renameat(int from_dir, char const* from, int to_dir, char const* to)
 {
-    if (strikes("rename", at_path_below_root(to_dir, to))) {
-        errno = fault_errno;
-        return -1;
-    }
+    if (strikes("rename", at_path_below_root(to_dir, to)))
+        FAIL_CALL();
     return NEXT(renameat)(from_dir, from, to_dir, to);
 }
 
 int renameat2(int from_dir, char const* from, int to_dir, char const* to, unsigned flags)
 {
-    if (strikes("rename", at_path_below_root(to_dir, to))) {
-        errno = fault_errno;
-        return -1;
-    }
+    if (strikes("rename", at_path_below_root(to_dir, to)))
+        FAIL_CALL();
     return NEXT(renameat2)(from_dir, from, to_dir, to, flags);
 }
