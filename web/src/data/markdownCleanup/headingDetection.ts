@@ -65,7 +65,8 @@ function fromLabel(line: string): Detected | undefined {
   if (length < 2 || length > 36 || bulletStart.test(line) || numberedStart.test(line) || line.startsWith(">")) {
     return undefined;
   }
-  const text = label.trim();
+  // Cleaned like every other heading text, so that "**Note**:" does not keep its stars.
+  const text = cleanHeadingText(label).text;
   return text === "" ? undefined : { rawLevel: 6, text, kind: "colon" };
 }
 

@@ -19,9 +19,9 @@ const boxDrawing = /[├└│┬┴┌┐┘┤─━]/;
 const pathToken = /^[A-Za-z0-9_./-]+$/;
 const wordThenValue = /^(?:"[^"]+"|'[^']+'|[\p{L}\p{N}_-]+):["'{[\p{L}\p{N}_-]/u;
 const quotedKey = /^"[^"]+"[ \t]*:/;
-// The first element of a JSON object or array, so that "[link](url)" and
-// "[1]: https://…" are not taken for JSON.
-const jsonOpening = /^(?:\{[ \t]*(?:"|\}|$)|\[[ \t]*(?:[{["\]]|$|(?:-?\d[\d.eE+-]*|true|false|null)[ \t]*(?:,|\]|$)))/;
+// The start of a JSON object or array that goes on below, so that
+// "[link](url)" and "[1]: https://…" are not taken for JSON.
+const jsonOpening = /^(?:\{[ \t]*(?:"|\}|$)|\[[ \t]*(?:[{["\]]|$|(?:-?\d[\d.eE+-]*|true|false|null)[ \t]*(?:,|$)))/;
 
 export function isMultiPairLine(trimmed: string): boolean {
   return multiPair.test(trimmed);

@@ -38,10 +38,22 @@ function deservesFence(first: string, types: StructureType[], language: Structur
   );
 }
 
+// An HTML block runs from a line that starts with a tag to the next blank line;
+// its attribute lines ("alt=…") are markup, not key/value text.
+const htmlBlockStart = /^<\/?[A-Za-z]/;
+
 export function wrapStructuredRuns(lines: WorkingLine[], report: CleanupReport): WorkingLine[] {
   const wrapped: WorkingLine[] = [];
+  let inHtmlBlock = false;
   let i = 0;
   while (i < lines.length) {
+    const trimmed = lines[i].text.trim();
+    inHtmlBlock = !lines[i].protected && trimmed !== "" && (inHtmlBlock || htmlBlockStart.test(trimmed));
+    if (inHtmlBlock) {
+      wrapped.push(lines[i]);
+      i++;
+      continue;
+    }
     const types = structureRun(lines, i);
     const language = types.length > 0 ? runLanguage(types) : undefined;
     if (!language || !deservesFence(lines[i].text, types, language)) {
