@@ -53,6 +53,7 @@ export function hasBoxDrawing(trimmed: string): boolean {
 
 /** "src/app.ts | 120 | 4 KB | ok": a path followed by three or more "|" separated cells. */
 export function isPathTableLine(trimmed: string): boolean {
+  if (!/[|｜]/.test(trimmed)) return false;
   const [first, ...cells] = trimmed.split(/[|｜]/);
   return cells.length >= 3 && pathToken.test(first.trim()) && cells.every((cell) => cell.trim() !== "");
 }

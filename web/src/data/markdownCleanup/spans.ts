@@ -115,6 +115,7 @@ export function cleanSpans(line: string, report: CleanupReport): string {
  * that style text and the span's inner text.
  */
 export function soleStyledSpan(trimmed: string): { style: string; inner: string } | undefined {
+  if (!/^<span\b/i.test(trimmed)) return undefined;
   let depth = 0;
   let first: RegExpExecArray | undefined;
   for (const match of trimmed.matchAll(spanTag)) {
