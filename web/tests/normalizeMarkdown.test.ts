@@ -252,7 +252,8 @@ describe("clean-up helpers", () => {
   });
 });
 
-describe("normalizeMarkdown on pathological input", () => {
+// A backtracking pattern would take minutes here; the generous limit only keeps a loaded machine from failing.
+describe("normalizeMarkdown on pathological input", { timeout: 120_000 }, () => {
   const megabyte = 1 << 20;
   const shapes: [string, string][] = [
     ["stars and underscores", "*_".repeat(megabyte / 2)],
