@@ -2,7 +2,7 @@
 // answer checked against the record the front end believes it gets.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdir, readFile, writeFile } from "node:fs/promises";
+import { readFile } from "node:fs/promises";
 import path from "node:path";
 import { bundleAsGlobal } from "./support/bundleModule.mjs";
 import { launchChromium } from "./support/chromium.mjs";
