@@ -64,5 +64,5 @@ if [ "$failures" -ne 0 ]; then
   echo "package check: $failures failure(s) in $deb" >&2
   exit 1
 fi
-echo "package check: $deb passes ($(du -k "$deb" | cut -f1) KiB)"
+echo "package check: $deb passes ($(stat -c %s "$deb") bytes)"
 echo "Depends: $depends"
