@@ -13,7 +13,7 @@ namespace {
 CommandTable echo_table()
 {
     CommandTable table;
-    table.add("read_file_chunk", [](CommandArgs& args, AppContext&) {
+    table.add("read_file_chunk", { "path", "startByte", "maxBytes" }, [](CommandArgs& args, AppContext&) {
         auto path = args.text("path");
         auto start = args.optional_count("startByte");
         auto max = args.optional_count("maxBytes");
@@ -25,7 +25,7 @@ CommandTable echo_table()
         echo["maxBytes"] = max ? Json(*max) : Json(nullptr);
         return Reply { ReplyKind::Ok, dump_compact(echo) };
     });
-    table.add("search_workspace", [](CommandArgs& args, AppContext&) {
+    table.add("search_workspace", { "filePaths", "query" }, [](CommandArgs& args, AppContext&) {
         auto paths = args.text_list("filePaths");
         auto query = args.text("query");
         if (auto rejected = args.rejection())
@@ -75,18 +75,36 @@ TEST(CommandDispatch, DecodesArgumentsInOrderAndRejectsTheFirstBadOne)
     }
 }
 
+TEST(CommandDispatch, EveryHostCommandDecodesItsFirstListedKeyFirst)
+{
+    // `true` fits no argument type, so each call is rejected before its command runs, naming
+    // the key the handler reads first: the first key `quillora call --list` shows.
+    AppContext context;
+    for (auto const& command : host_commands().commands()) {
+        if (command.argument_keys.empty())
+            continue;
+        Json arguments = Json::object();
+        for (auto const& key : command.argument_keys)
+            arguments[key] = true;
+        Reply reply = host_commands().dispatch(command.name, dump_compact(arguments), context);
+        EXPECT_EQ(reply.kind, ReplyKind::Rejected) << command.name;
+        EXPECT_TRUE(reply.text.starts_with("invalid args `" + command.argument_keys.front() + "` for command `" + command.name + "`"))
+            << reply.text;
+    }
+}
+
 TEST(CommandDispatch, QueueAnswersCallsMadeDuringACallAfterIt)
 {
     CommandTable table;
     CallQueue* queue_ref = nullptr;
     std::vector<std::string> order;
-    table.add("outer", [&](CommandArgs&, AppContext&) {
+    table.add("outer", {}, [&](CommandArgs&, AppContext&) {
         // Like the folder chooser's nested loop: another call arrives while this one runs.
         queue_ref->submit("inner", "{}", [&](Reply const&) { order.push_back("inner answered"); });
         order.push_back("outer finished");
         return Reply { ReplyKind::Ok, "null" };
     });
-    table.add("inner", [&](CommandArgs&, AppContext&) {
+    table.add("inner", {}, [&](CommandArgs&, AppContext&) {
         order.push_back("inner ran");
         return Reply { ReplyKind::Ok, "null" };
     });
@@ -101,7 +119,7 @@ TEST(CommandLine, ExitCodesSeparateSuccessFailureAndRejection)
 {
     auto unknown = quillora_call("nope");
     EXPECT_EQ(unknown.exit_code, 2);
-    EXPECT_EQ(unknown.err, "command nope not found\n");
+    EXPECT_EQ(unknown.err, "command nope not found (quillora call --list names every command)\n");
 
     auto bad = quillora_call("save_app_config", R"({"config":{}})");
     EXPECT_EQ(bad.exit_code, 2);

@@ -1,5 +1,7 @@
 #include "app/command_table.h"
 
+#include <algorithm>
+
 namespace quillora {
 
 Json const* CommandArgs::take(char const* key)
@@ -86,14 +88,23 @@ AppConfig CommandArgs::app_config(char const* key)
     return std::move(config).value();
 }
 
-void CommandTable::add(std::string name, CommandHandler handler) { m_handlers.emplace(std::move(name), std::move(handler)); }
+void CommandTable::add(std::string name, std::vector<std::string> argument_keys, CommandHandler handler)
+{
+    m_commands.push_back(CommandEntry { std::move(name), std::move(argument_keys), std::move(handler) });
+}
 
-bool CommandTable::contains(std::string_view name) const { return m_handlers.find(name) != m_handlers.end(); }
+CommandEntry const* CommandTable::find(std::string_view name) const
+{
+    auto found = std::ranges::find(m_commands, name, &CommandEntry::name);
+    return found == m_commands.end() ? nullptr : &*found;
+}
+
+bool CommandTable::contains(std::string_view name) const { return find(name) != nullptr; }
 
 Reply CommandTable::dispatch(std::string_view name, std::string_view arguments_json, AppContext& context) const
 {
-    auto handler = m_handlers.find(name);
-    if (handler == m_handlers.end())
+    CommandEntry const* command = find(name);
+    if (!command)
         return Reply { ReplyKind::Rejected, "command " + std::string(name) + " not found" };
 
     Json arguments = Json::object();
@@ -108,7 +119,7 @@ Reply CommandTable::dispatch(std::string_view name, std::string_view arguments_j
                 "invalid args for command `" + std::string(name) + "`: expected an object of named arguments" };
     }
     CommandArgs args(std::string(name), arguments);
-    return handler->second(args, context);
+    return command->handler(args, context);
 }
 
 }

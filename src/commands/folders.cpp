@@ -83,13 +83,13 @@ Result<FileTreeNode> create_child_folder(std::string const& parent_path, std::st
 
 void register_folder_commands(CommandTable& table)
 {
-    table.add("select_root_folder",
+    table.add("select_root_folder", {},
         [](CommandArgs&, AppContext& context) { return reply_with(select_root_folder(context.folder_picker)); });
-    table.add("select_parent_folder",
+    table.add("select_parent_folder", {},
         [](CommandArgs&, AppContext& context) { return reply_with(select_parent_folder(context.folder_picker)); });
     add_text_command(table, "create_root_folder", create_root_folder, "parentPath", "folderName");
     add_text_command(table, "create_child_folder", create_child_folder, "parentPath", "folderName");
-    table.add("read_directory_tree", [](CommandArgs& args, AppContext&) {
+    table.add("read_directory_tree", { "rootPath" }, [](CommandArgs& args, AppContext&) {
         std::string root = args.text("rootPath");
         if (auto rejected = args.rejection())
             return *rejected;

@@ -283,7 +283,7 @@ std::vector<WorkspaceSearchResult> search_workspace(std::vector<std::string> con
 
 void register_search_commands(CommandTable& table)
 {
-    table.add("search_workspace", [](CommandArgs& args, AppContext&) {
+    table.add("search_workspace", { "filePaths", "query" }, [](CommandArgs& args, AppContext&) {
         auto file_paths = args.text_list("filePaths");
         std::string query = args.text("query");
         if (auto rejected = args.rejection())

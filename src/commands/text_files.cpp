@@ -168,7 +168,7 @@ Result<std::string> backup_text_file(std::string const& path)
 void register_text_file_commands(CommandTable& table)
 {
     add_text_command(table, "read_text_file", read_text_file, "path");
-    table.add("read_file_chunk", [](CommandArgs& args, AppContext&) {
+    table.add("read_file_chunk", { "path", "startByte", "maxBytes" }, [](CommandArgs& args, AppContext&) {
         std::string path = args.text("path");
         auto start_byte = args.optional_count("startByte");
         auto max_bytes = args.optional_count("maxBytes");

@@ -255,7 +255,7 @@ Result<void> permanently_delete_trash_item(std::string const& trash_id, std::str
 void register_trash_commands(CommandTable& table)
 {
     add_text_command(table, "move_to_recently_deleted", move_to_recently_deleted, "path", "rootPath");
-    table.add("list_recently_deleted", [](CommandArgs& args, AppContext&) {
+    table.add("list_recently_deleted", { "rootPaths" }, [](CommandArgs& args, AppContext&) {
         std::vector<std::string> root_paths = args.text_list("rootPaths");
         if (auto rejected = args.rejection())
             return *rejected;

@@ -275,7 +275,7 @@ Result<void> watch_paths(std::vector<std::string> const& paths, AppContext& cont
 
 void register_watcher_commands(CommandTable& table)
 {
-    table.add("watch_paths", [](CommandArgs& args, AppContext& context) {
+    table.add("watch_paths", { "paths" }, [](CommandArgs& args, AppContext& context) {
         std::vector<std::string> paths = args.text_list("paths");
         if (auto rejected = args.rejection())
             return *rejected;
