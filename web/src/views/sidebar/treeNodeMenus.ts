@@ -31,10 +31,12 @@ export function rootMenu(root: WorkspaceFolder): MenuRequest {
     onOpenInFinder: () => void revealFolder(root.path),
     ...newItemsIn(root.id, root.name),
     deleteLabel: "移除入口",
-    onDelete: () => {
-      workspaceStore.getState().removeFolder(root.id);
-      showToast("已移除文件夹入口，真实文件未受影响");
-    },
+    onDelete: () =>
+      void workspaceStore
+        .getState()
+        .removeFolder(root.id)
+        .then(() => showToast("已移除文件夹入口，真实文件未受影响"))
+        .catch(() => undefined),
   };
 }
 
@@ -53,7 +55,7 @@ export function directoryMenu(node: FileTreeNode, root: WorkspaceFolder, actions
       }),
     ...newItemsIn(node.id, node.name),
     deleteLabel: "移到最近删除",
-    onDelete: () => void moveTreeNodeToRecentlyDeleted(node, root),
+    onDelete: () => void moveTreeNodeToRecentlyDeleted(node),
   };
 }
 
@@ -76,6 +78,6 @@ export function fileMenu(node: FileTreeNode, root: WorkspaceFolder, actions: Sid
         },
       }),
     deleteLabel: "移到最近删除",
-    onDelete: () => void moveTreeNodeToRecentlyDeleted(node, root),
+    onDelete: () => void moveTreeNodeToRecentlyDeleted(node),
   };
 }
