@@ -1,5 +1,6 @@
 import { createStore } from "zustand/vanilla";
 import { commandClient } from "./commandClient";
+import { registerReset } from "./storeReset";
 
 export interface EditorLayout {
   fontSize: number;
@@ -60,3 +61,7 @@ export const layoutSettingsStore = createStore<LayoutSettingsState>((set, get) =
     await commandClient.saveAppConfig({ layoutDensity, customEditorLayout });
   },
 }));
+
+registerReset(() =>
+  layoutSettingsStore.setState({ layoutDensity: defaultLayoutDensity, customEditorLayout: defaultEditorLayout }),
+);

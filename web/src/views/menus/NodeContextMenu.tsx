@@ -1,5 +1,4 @@
 import { useLayoutEffect, useRef, useState } from "react";
-import type { ComponentType } from "react";
 import { createPortal } from "react-dom";
 import {
   Clipboard,
@@ -13,6 +12,7 @@ import {
   PinOff,
   RefreshCw,
   Trash2,
+  type LucideIcon,
 } from "lucide-react";
 import { useDismiss } from "../common/useDismiss";
 import { placeMenu } from "./menuPlacement";
@@ -42,7 +42,7 @@ export interface NodeContextMenuProps {
 
 interface MenuItem {
   label: string;
-  Icon: ComponentType<{ size?: number; "aria-hidden"?: boolean }>;
+  Icon: LucideIcon;
   run: Handler;
   disabled?: boolean;
   title?: string;
