@@ -157,7 +157,8 @@ describe("host mode", () => {
       await page.mouse.up();
       await eventually(async () => {
         const settings = JSON.parse(await readFile(serve.settingsFile, "utf8"));
-        return settings.rootFolders.map((root) => path.basename(root.path)).join() === "Second,First";
+        const byOrder = [...settings.rootFolders].sort((a, b) => a.order - b.order);
+        return byOrder.map((root) => path.basename(root.path)).join() === "Second,First";
       }, "the new order in the settings file");
       const names = await page.locator(".root-group .root-text strong").allTextContents();
       assert.deepEqual(names, ["Second", "First"]);
