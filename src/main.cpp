@@ -26,6 +26,7 @@ int main(int argc, char** argv)
                   "       quillora call COMMAND [JSON | -]    run one host command\n"
                   "       quillora call [--list]              list the commands with their argument keys\n"
                   "       quillora watch PATH...              print changes below the paths as JSON lines\n"
+                  "       quillora --automation               open the window for a WebDriver session (tests only)\n"
                   "       quillora --version                  print the name and version");
         return 0;
     }
@@ -33,7 +34,7 @@ int main(int argc, char** argv)
         std::puts("Quillora " QUILLORA_VERSION);
         return 0;
     }
-    if (argc >= 2 && !is_mode(argc, argv, "serve")) {
+    if (argc >= 2 && !is_mode(argc, argv, "serve") && !is_mode(argc, argv, "--automation")) {
         std::fprintf(stderr, "quillora: unknown mode '%s' (see quillora --help)\n", argv[1]);
         return 2;
     }
