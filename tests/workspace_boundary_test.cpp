@@ -34,18 +34,22 @@ WholeTree whole_tree(std::string const& root)
     WholeTree tree { snapshot_tree(root), {} };
     for (auto const& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (entry.is_directory() && !entry.is_symlink())
-            tree.folders.insert(std::filesystem::relative(entry.path(), root).string());
+            tree.folders.insert(entry.path().lexically_relative(root).string());
     }
     return tree;
 }
 
 std::string describe(WholeTree const& tree)
 {
-    std::string text = quillora::testing::describe(tree.entries);
+    std::string text;
+    for (auto const& [path, state] : tree.entries)
+        text += path + (state.is_link ? " -> " + state.bytes : " (" + std::to_string(state.bytes.size()) + " bytes)") + "\n";
     for (auto const& folder : tree.folders)
         text += folder + "/\n";
     return text;
 }
+
+void PrintTo(WholeTree const& tree, std::ostream* out) { *out << "\n" << describe(tree); }
 
 // The workspace, a folder outside it that holds what a hostile workspace would reach for, and
 // a scratch folder for the settings and the desktop Trash. All three share one file system,
