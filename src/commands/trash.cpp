@@ -201,12 +201,16 @@ Result<DeletedFile> move_to_recently_deleted(std::string const& path, std::strin
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         return make_error("待删除项目不存在");
+    if (same_path(path, root_path))
+        return make_error("RootFolder 入口不能移到最近删除");
+    constexpr char const* outside_root = "只能删除 RootFolder 内部项目";
+    if (!lies_inside(path, root_path))
+        return make_error(outside_root);
+    // Inside by name may still be outside for real, through a linked folder.
     RealPlaces const places = TRY(real_places(root_path));
     auto const real = real_folders_path(path);
-    if (same_path(path, root_path) || (real && same_path(*real, places.root)))
-        return make_error("RootFolder 入口不能移到最近删除");
-    if (!lies_inside(path, root_path) || !real || !lies_inside(*real, places.root))
-        return make_error("只能删除 RootFolder 内部项目");
+    if (!real || !lies_inside(*real, places.root))
+        return make_error(outside_root);
     // The index and the items already deleted are not moved again: that would lose their records.
     if (!in_workspace(*real, places))
         return make_error(".quillora-trash 内的项目不能移到最近删除");
