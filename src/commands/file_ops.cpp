@@ -3,6 +3,7 @@
 #include "commands/tree_nodes.h"
 #include "utils/file_io.h"
 #include "utils/ignore_rules.h"
+#include "utils/name_rules.h"
 #include "utils/os_error.h"
 #include "utils/path_utils.h"
 #include "utils/text.h"
@@ -64,6 +65,8 @@ Result<FileTreeNode> create_file(std::string const& parent_path, std::string con
         name = "新建笔记";
     if (name.find('.') == std::string::npos)
         name += ".md";
+    TRY_VOID(checked_new_name(name));
+    TRY_VOID(check_name_shown(name));
     std::string const path = join_path(parent_path, name);
     if (TRY(create_new_file(path)) == CreateOutcome::NameTaken)
         return make_error("同名文件已存在");
@@ -89,20 +92,13 @@ Result<FileTreeNode> create_unique_markdown_file(std::string const& parent_path)
 
 Result<std::string> rename_path(std::string const& old_path, std::string const& new_name)
 {
-    std::string_view const name = trim_unicode_whitespace(new_name);
-    if (name.empty())
-        return make_error("新名称不能为空");
-    if (name == "." || name == "..")
-        return make_error("新名称不能为 . 或 ..");
-    if (name.find_first_of("/\\") != std::string_view::npos)
-        return make_error("新名称不能包含路径分隔符");
+    std::string_view const name = TRY(checked_new_name(new_name));
     struct stat info {};
     if (stat(old_path.c_str(), &info) != 0)
         return make_error("要重命名的文件或文件夹不存在");
     std::string const parent = TRY(folder_of_changeable(old_path, "该路径不允许重命名", "无法获取父路径"));
+    TRY_VOID(check_name_shown(name));
     std::string const new_path = join_path(parent, name);
-    if (should_ignore(new_path))
-        return make_error("目标名称不允许使用");
     constexpr char const* name_taken = "目标名称已存在";
     if (entry_exists(new_path))
         return make_error(name_taken);

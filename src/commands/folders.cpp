@@ -2,6 +2,7 @@
 
 #include "commands/tree_nodes.h"
 #include "utils/file_io.h"
+#include "utils/name_rules.h"
 #include "utils/os_error.h"
 #include "utils/path_utils.h"
 #include "utils/text.h"
@@ -24,9 +25,10 @@ enum class MissingParents { Create, Fail };
 
 Result<std::string> make_folder(std::string const& parent, std::string const& folder_name, MissingParents missing_parents)
 {
-    std::string_view const name = trim_unicode_whitespace(folder_name);
-    if (name.empty())
+    if (trim_unicode_whitespace(folder_name).empty())
         return make_error("文件夹名称不能为空");
+    std::string_view const name = TRY(checked_new_name(folder_name));
+    TRY_VOID(check_name_shown(name));
     std::string path = join_path(parent, name);
     if (entry_exists(path))
         return make_error("同名文件夹已存在");

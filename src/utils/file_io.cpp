@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -149,6 +151,40 @@ Result<void> create_directories(std::string const& path, mode_t mode)
     if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST)
         return last_os_error();
     return {};
+}
+
+Result<std::string> real_folders_path(std::string const& path)
+{
+    // A NUL would cut the name the system sees short of the one judged here.
+    if (path.find('\0') != std::string::npos)
+        return os_error(EINVAL);
+    auto const name = last_component(path);
+    if (!name)
+        return os_error(EINVAL);
+    auto const components = path_components(path);
+    std::vector<std::string_view> const folders(components.begin(), components.end() - 1);
+    // The longest run of leading folders that exists, resolved by the system.
+    std::size_t existing = folders.size();
+    std::string resolved;
+    while (true) {
+        std::string prefix;
+        for (std::size_t i = 0; i < existing; ++i)
+            prefix = i == 0 ? std::string(folders[0]) : join_path(prefix, folders[i]);
+        std::unique_ptr<char, decltype(&free)> real(realpath(prefix.empty() ? "." : prefix.c_str(), nullptr), &free);
+        if (real) {
+            resolved = real.get();
+            break;
+        }
+        if (errno != ENOENT || existing == 0)
+            return last_os_error();
+        --existing;
+    }
+    for (std::size_t i = existing; i < folders.size(); ++i) {
+        if (folders[i] == "..")
+            return os_error(ENOENT);
+        resolved = join_path(resolved, folders[i]);
+    }
+    return join_path(resolved, *name);
 }
 
 bool entry_exists(std::string const& path)

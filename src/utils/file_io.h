@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 
 namespace quillora {
 
@@ -19,6 +20,8 @@ public:
     ~FileDescriptor();
 
     int get() const { return m_fd; }
+    // Hands the descriptor over (to a close whose answer matters); this no longer owns it.
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd { -1 };
@@ -41,6 +44,11 @@ Result<void> sync_parent_folder(std::string const& path);
 // Like `mkdir -p`: every missing folder is made with `mode` (before the umask); an existing
 // folder is fine.
 Result<void> create_directories(std::string const& path, mode_t mode = 0777);
+
+// `path` with every link among its folders resolved and its last component kept as written,
+// never followed: where an operation on that name really acts. Folders missing at the end are
+// kept as written (none of them may be ".."). A path without a last name fails.
+Result<std::string> real_folders_path(std::string const& path);
 
 // Whether anything is at this name, a dangling link included (the test O_EXCL makes).
 bool entry_exists(std::string const& path);
