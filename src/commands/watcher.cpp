@@ -33,6 +33,12 @@ bool skippable_below_root(int error_number)
 constexpr std::uint32_t root_parent_mask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
     | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
 
+// Whether `path` is `top` or lies below it, however `top` ends.
+bool is_at_or_below(std::string_view path, std::string_view top)
+{
+    return path.starts_with(top) && (path.size() == top.size() || top.ends_with('/') || path[top.size()] == '/');
+}
+
 bool is_folder_entry(dirent const& entry, std::string const& path)
 {
     if (entry.d_type != DT_UNKNOWN)
@@ -145,9 +151,8 @@ Result<void> FileWatcher::watch_tree(std::string const& top, Scan scan)
 // its watch, which then serves only to follow that root.
 void FileWatcher::forget_tree(std::string const& top)
 {
-    std::string const prefix = top + "/";
     for (auto it = m_folders.begin(); it != m_folders.end();) {
-        if (it->second == top || it->second.starts_with(prefix)) {
+        if (is_at_or_below(it->second, top)) {
             if (!m_root_parents.contains(it->first))
                 inotify_rm_watch(m_inotify_fd, it->first);
             m_root_watches.erase(it->first);
@@ -162,10 +167,9 @@ void FileWatcher::forget_tree(std::string const& top)
 // inside meanwhile is missed); only the names change. False when nothing there was watched.
 bool FileWatcher::rename_tree(std::string const& from, std::string const& to)
 {
-    std::string const prefix = from + "/";
     bool renamed = false;
     for (auto& [wd, folder] : m_folders) {
-        if (folder == from || folder.starts_with(prefix)) {
+        if (is_at_or_below(folder, from)) {
             folder = to + folder.substr(from.size());
             renamed = true;
         }
@@ -213,7 +217,7 @@ void FileWatcher::follow_root(Root& root)
         // A root inside another root: that one still needs the folders just dropped, under
         // the names they have now.
         for (auto const& other : m_roots) {
-            if (other.watched && root.path.starts_with(other.path + "/"))
+            if (other.watched && is_at_or_below(root.path, other.path))
                 (void)watch_tree(other.path, Scan::Root);
         }
     }
