@@ -58,7 +58,7 @@ TEST(ReadTextFile, AnswersTheWholeTextOfSupportedFilesOnly)
             { folder.write("README", "x"), "不支持读取该文件类型" },
             { folder.write("bad.md", "ok\xC3("), "stream did not contain valid UTF-8" },
             { folder.child("gone.md"), "No such file or directory (os error 2)" },
-            { folder.make_folder("dir.md"), "Is a directory (os error 21)" },
+            { folder.make_folder("dir.md"), "只能读取文件内容" },
         },
         read_text_file);
 }

@@ -110,17 +110,20 @@ Result<std::string> rename_path(std::string const& old_path, std::string const& 
 
 Result<FileTreeNode> duplicate_file(std::string const& path)
 {
+    constexpr char const* not_a_file = "当前只支持复制文件";
+    // Tested on the name first only so that the refusals come in their order.
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         return make_error("要复制的文件不存在");
     if (!S_ISREG(info.st_mode))
-        return make_error("当前只支持复制文件");
+        return make_error(not_a_file);
     std::string const parent = TRY(folder_of_changeable(path, "该路径不允许复制", "无法获取父目录"));
+    RegularFile const source = TRY(open_regular_file(path, not_a_file));
     std::string const name = file_name(path);
     NameParts const parts = split_extension(name);
     for (int counter = 1; counter <= max_copy_counter; ++counter) {
         std::string const copy = join_path(parent, copy_name(parts, counter));
-        if (TRY(copy_to_new_file(path, copy)) == CreateOutcome::Created)
+        if (TRY(copy_to_new_file(source, copy)) == CreateOutcome::Created)
             return file_node_from_path(copy);
     }
     return make_error("无法生成可用的副本文件名");
@@ -128,14 +131,15 @@ Result<FileTreeNode> duplicate_file(std::string const& path)
 
 Result<bool> delete_empty_file_if_exists(std::string const& path)
 {
+    constexpr char const* not_a_file = "只能清理空文件，不能删除文件夹";
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         return false;
     if (!S_ISREG(info.st_mode))
-        return make_error("只能清理空文件，不能删除文件夹");
+        return make_error(not_a_file);
     if (should_ignore(path))
         return make_error("该路径不允许删除");
-    std::string const content = TRY(read_file_bytes(path));
+    std::string const content = TRY(read_file_bytes(path, not_a_file));
     if (!is_valid_utf8(content))
         return make_error("stream did not contain valid UTF-8");
     if (!trim_unicode_whitespace(content).empty())

@@ -206,24 +206,20 @@ class CandidateReader {
 public:
     struct Candidate {
         std::string_view content;
-        struct timespec modified;
+        struct statx_timestamp modified;
     };
 
     std::optional<Candidate> read(std::string const& path)
     {
         if (has_ignored_component(path) || !is_supported_text_file(path))
             return std::nullopt;
-        auto file = open_for_reading(path);
-        if (!file)
+        auto file = open_regular_file(path, {});
+        if (!file || file->size() > max_searched_bytes)
             return std::nullopt;
-        struct stat info {};
-        if (fstat(file->get(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > max_searched_bytes)
+        auto length = read_regular_file(*file, max_searched_bytes, m_buffer);
+        if (!length)
             return std::nullopt;
-        // One byte more than the limit tells a file that grew since fstat from one that did not.
-        auto length = read_at_most(file->get(), max_searched_bytes + 1, m_buffer);
-        if (!length || *length > max_searched_bytes)
-            return std::nullopt;
-        return Candidate { std::string_view(m_buffer.data(), *length), info.st_mtim };
+        return Candidate { std::string_view(m_buffer.data(), *length), file->info.stx_mtime };
     }
 
 private:
@@ -231,7 +227,7 @@ private:
 };
 
 WorkspaceSearchResult make_result(std::string const& path, std::string_view content, TextMatch const& match,
-    std::size_t query_bytes, struct timespec const& modified)
+    std::size_t query_bytes, struct statx_timestamp const& modified)
 {
     std::string_view const before = content.substr(0, match.first_byte);
     std::size_t const line_start = before.rfind('\n') + 1; // npos + 1 is the start
@@ -246,7 +242,7 @@ WorkspaceSearchResult make_result(std::string const& path, std::string_view cont
     result.first_match_column = 1 + character_count(before.substr(line_start));
     result.first_match_byte = match.first_byte;
     result.snippet = snippet_at(content, match.first_byte, query_bytes);
-    result.updated_at = format_rfc3339_utc(modified);
+    result.updated_at = format_rfc3339_utc(modified.tv_sec, modified.tv_nsec);
     return result;
 }
 
