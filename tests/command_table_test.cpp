@@ -75,6 +75,25 @@ TEST(CommandDispatch, DecodesArgumentsInOrderAndRejectsTheFirstBadOne)
     }
 }
 
+TEST(CommandDispatch, ArgumentsNestedTooDeeplyAreRejectedWhereverTheyAreRead)
+{
+    auto nested = [](std::size_t depth) {
+        return R"({"path":"/a.md","unused":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    CommandTable const table = echo_table();
+    AppContext context;
+    // The outer object and the arrays inside it make max_json_depth levels.
+    EXPECT_EQ(table.dispatch("read_file_chunk", nested(max_json_depth - 1), context).kind, ReplyKind::Ok);
+    Reply const deep = table.dispatch("read_file_chunk", nested(max_json_depth), context);
+    EXPECT_EQ(deep.kind, ReplyKind::Rejected);
+    EXPECT_EQ(deep.text, "invalid args for command `read_file_chunk`: the arguments are nested too deeply");
+
+    // The command line reads its arguments the same way, from standard input too.
+    auto call = run_process({ QUILLORA_BINARY, "call", "read_file_preview", "-" }, nested(2'000'000));
+    EXPECT_EQ(call.exit_code, 2);
+    EXPECT_EQ(call.err, "invalid args for command `read_file_preview`: the arguments are nested too deeply\n");
+}
+
 TEST(CommandDispatch, QueueAnswersCallsMadeDuringACallAfterIt)
 {
     CommandTable table;

@@ -98,9 +98,11 @@ Reply CommandTable::dispatch(std::string_view name, std::string_view arguments_j
 
     Json arguments = Json::object();
     if (!arguments_json.empty()) {
-        arguments = Json::parse(arguments_json, nullptr, false);
-        if (arguments.is_discarded())
-            return Reply { ReplyKind::Rejected, "invalid args for command `" + std::string(name) + "`: the arguments are not JSON" };
+        auto parsed = parse_json(arguments_json);
+        if (!parsed)
+            return Reply { ReplyKind::Rejected,
+                "invalid args for command `" + std::string(name) + "`: the arguments are " + parsed.error().message };
+        arguments = std::move(*parsed);
         if (arguments.is_null())
             arguments = Json::object();
         if (!arguments.is_object())
