@@ -86,11 +86,22 @@ AppConfig CommandArgs::app_config(char const* key)
     return std::move(config).value();
 }
 
-void CommandTable::add(std::string name, CommandHandler handler) { m_handlers.emplace(std::move(name), std::move(handler)); }
+void CommandTable::add(std::string name, CommandHandler handler) { m_handlers.emplace(std::move(name), Entry { std::move(handler), {} }); }
+
+void CommandTable::add_background(std::string name, BackgroundHandler handler)
+{
+    m_handlers.emplace(std::move(name), Entry { {}, std::move(handler) });
+}
 
 bool CommandTable::contains(std::string_view name) const { return m_handlers.find(name) != m_handlers.end(); }
 
-Reply CommandTable::dispatch(std::string_view name, std::string_view arguments_json, AppContext& context) const
+bool CommandTable::runs_in_background(std::string_view name) const
+{
+    auto found = m_handlers.find(name);
+    return found != m_handlers.end() && found->second.in_background;
+}
+
+Reply CommandTable::dispatch(std::string_view name, std::string_view arguments_json, AppContext& context, std::stop_token stop) const
 {
     auto handler = m_handlers.find(name);
     if (handler == m_handlers.end())
@@ -110,7 +121,9 @@ Reply CommandTable::dispatch(std::string_view name, std::string_view arguments_j
                 "invalid args for command `" + std::string(name) + "`: expected an object of named arguments" };
     }
     CommandArgs args(std::string(name), arguments);
-    return handler->second(args, context);
+    if (handler->second.in_background)
+        return handler->second.in_background(args, std::move(stop));
+    return handler->second.on_main_thread(args, context);
 }
 
 }

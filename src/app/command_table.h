@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -54,15 +55,26 @@ private:
 };
 
 using CommandHandler = std::function<Reply(CommandArgs&, AppContext&)>;
+// A command that may run off the main thread: it touches no shared state, and gives up early
+// once `stop` is requested.
+using BackgroundHandler = std::function<Reply(CommandArgs&, std::stop_token stop)>;
 
 class CommandTable {
 public:
     void add(std::string name, CommandHandler handler);
+    void add_background(std::string name, BackgroundHandler handler);
     bool contains(std::string_view name) const;
-    Reply dispatch(std::string_view name, std::string_view arguments_json, AppContext& context) const;
+    bool runs_in_background(std::string_view name) const;
+    // On the caller's thread, whatever kind the command is.
+    Reply dispatch(std::string_view name, std::string_view arguments_json, AppContext& context, std::stop_token stop = {}) const;
 
 private:
-    std::map<std::string, CommandHandler, std::less<>> m_handlers;
+    struct Entry {
+        CommandHandler on_main_thread;
+        BackgroundHandler in_background;
+    };
+
+    std::map<std::string, Entry, std::less<>> m_handlers;
 };
 
 // The table of every command the host answers.
