@@ -7,7 +7,7 @@
 set -euo pipefail
 build=$(realpath "$1")
 runs=${QUILLORA_BENCH_RUNS:-5}
-cmake --build "$build" --target make_corpus search_compare quillora >/dev/null
+cmake --build "$build" -j2 --target make_corpus search_compare quillora >/dev/null
 
 work=$(mktemp -d)
 serve_pid=

@@ -348,6 +348,7 @@ std::vector<WorkspaceSearchResult> search_workspace(
         if (match)
             found[index] = make_result(path, candidate->content, *match, query->typed.size(), candidate->modified);
     });
+    results.reserve(static_cast<std::size_t>(std::count_if(found.begin(), found.end(), [](auto const& result) { return result.has_value(); })));
     for (auto& result : found) {
         if (result)
             results.push_back(std::move(*result));

@@ -39,6 +39,11 @@ Json to_json(FilePreviewPayload const& preview)
 std::string to_compact_json(std::vector<WorkspaceSearchResult> const& results)
 {
     std::string out = "[";
+    // Growing a large answer step by step would copy it several times over.
+    std::size_t estimate = 2;
+    for (auto const& result : results)
+        estimate += 256 + result.path.size() + result.name.size() + result.parent_path.size() + result.snippet.size();
+    out.reserve(estimate);
     auto const key = [&out](char const* name) {
         out += '"';
         out += name;
