@@ -3,6 +3,12 @@
 #include "support/process.h"
 
 #include <gtest/gtest.h>
+#include <glib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace quillora;
 using namespace quillora::testing;
@@ -93,6 +99,25 @@ TEST(CommandDispatch, EveryHostCommandDecodesItsFirstListedKeyFirst)
     }
 }
 
+TEST(CommandDispatch, ArgumentsNestedTooDeeplyAreRejectedWhereverTheyAreRead)
+{
+    auto nested = [](std::size_t depth) {
+        return R"({"path":"/a.md","unused":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    CommandTable const table = echo_table();
+    AppContext context;
+    // The outer object and the arrays inside it make max_json_depth levels.
+    EXPECT_EQ(table.dispatch("read_file_chunk", nested(max_json_depth - 1), context).kind, ReplyKind::Ok);
+    Reply const deep = table.dispatch("read_file_chunk", nested(max_json_depth), context);
+    EXPECT_EQ(deep.kind, ReplyKind::Rejected);
+    EXPECT_EQ(deep.text, "invalid args for command `read_file_chunk`: the arguments are nested too deeply");
+
+    // The command line reads its arguments the same way, from standard input too.
+    auto call = run_process({ QUILLORA_BINARY, "call", "read_file_preview", "-" }, nested(2'000'000));
+    EXPECT_EQ(call.exit_code, 2);
+    EXPECT_EQ(call.err, "invalid args for command `read_file_preview`: the arguments are nested too deeply\n");
+}
+
 TEST(CommandDispatch, QueueAnswersCallsMadeDuringACallAfterIt)
 {
     CommandTable table;
@@ -113,6 +138,40 @@ TEST(CommandDispatch, QueueAnswersCallsMadeDuringACallAfterIt)
     queue_ref = &queue;
     queue.submit("outer", "{}", [&](Reply const&) { order.push_back("outer answered"); });
     EXPECT_EQ(order, (std::vector<std::string> { "outer finished", "outer answered", "inner ran", "inner answered" }));
+}
+
+TEST(CommandDispatch, ABackgroundCallLetsLaterCallsThroughAndANewerOneStopsIt)
+{
+    CommandTable table;
+    std::atomic<bool> released { false };
+    table.add_background("search", { "name" }, [&](CommandArgs& args, std::stop_token stop) {
+        std::string const name = args.text("name");
+        while (!stop.stop_requested() && !released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return stop.stop_requested() ? Reply { ReplyKind::Failed, name + " stopped" } : Reply { ReplyKind::Ok, name + " done" };
+    });
+    table.add("save", {}, [](CommandArgs&, AppContext&) { return Reply { ReplyKind::Ok, "saved" }; });
+    AppContext context;
+    CallQueue queue(table, context);
+    std::vector<std::string> answers;
+    auto record = [&](Reply const& reply) { answers.push_back(reply.text); };
+
+    queue.submit("search", R"({"name":"first"})", record);
+    queue.submit("save", "{}", record);
+    // Answered at once, though the search before it is still running.
+    EXPECT_EQ(answers, std::vector<std::string> { "saved" });
+    queue.submit("search", R"({"name":"second"})", record);
+    released = true;
+
+    // Background answers arrive on the main loop.
+    bool timed_out = false;
+    guint const watchdog = g_timeout_add_seconds(20, [](gpointer flag) { *static_cast<bool*>(flag) = true; return G_SOURCE_REMOVE; }, &timed_out);
+    while (answers.size() < 3 && !timed_out)
+        g_main_context_iteration(nullptr, TRUE);
+    if (!timed_out)
+        g_source_remove(watchdog);
+    std::sort(answers.begin() + 1, answers.end());
+    EXPECT_EQ(answers, (std::vector<std::string> { "saved", "first stopped", "second done" }));
 }
 
 TEST(CommandLine, ExitCodesSeparateSuccessFailureAndRejection)

@@ -90,7 +90,12 @@ AppConfig CommandArgs::app_config(char const* key)
 
 void CommandTable::add(std::string name, std::vector<std::string> argument_keys, CommandHandler handler)
 {
-    m_commands.push_back(CommandEntry { std::move(name), std::move(argument_keys), std::move(handler) });
+    m_commands.push_back(CommandEntry { std::move(name), std::move(argument_keys), std::move(handler), {} });
+}
+
+void CommandTable::add_background(std::string name, std::vector<std::string> argument_keys, BackgroundHandler handler)
+{
+    m_commands.push_back(CommandEntry { std::move(name), std::move(argument_keys), {}, std::move(handler) });
 }
 
 CommandEntry const* CommandTable::find(std::string_view name) const
@@ -101,7 +106,13 @@ CommandEntry const* CommandTable::find(std::string_view name) const
 
 bool CommandTable::contains(std::string_view name) const { return find(name) != nullptr; }
 
-Reply CommandTable::dispatch(std::string_view name, std::string_view arguments_json, AppContext& context) const
+bool CommandTable::runs_in_background(std::string_view name) const
+{
+    CommandEntry const* command = find(name);
+    return command && command->in_background;
+}
+
+Reply CommandTable::dispatch(std::string_view name, std::string_view arguments_json, AppContext& context, std::stop_token stop) const
 {
     CommandEntry const* command = find(name);
     if (!command)
@@ -109,9 +120,11 @@ Reply CommandTable::dispatch(std::string_view name, std::string_view arguments_j
 
     Json arguments = Json::object();
     if (!arguments_json.empty()) {
-        arguments = Json::parse(arguments_json, nullptr, false);
-        if (arguments.is_discarded())
-            return Reply { ReplyKind::Rejected, "invalid args for command `" + std::string(name) + "`: the arguments are not JSON" };
+        auto parsed = parse_json(arguments_json);
+        if (!parsed)
+            return Reply { ReplyKind::Rejected,
+                "invalid args for command `" + std::string(name) + "`: the arguments are " + parsed.error().message };
+        arguments = std::move(*parsed);
         if (arguments.is_null())
             arguments = Json::object();
         if (!arguments.is_object())
@@ -119,7 +132,9 @@ Reply CommandTable::dispatch(std::string_view name, std::string_view arguments_j
                 "invalid args for command `" + std::string(name) + "`: expected an object of named arguments" };
     }
     CommandArgs args(std::string(name), arguments);
-    return command->handler(args, context);
+    if (command->in_background)
+        return command->in_background(args, std::move(stop));
+    return command->on_main_thread(args, context);
 }
 
 }

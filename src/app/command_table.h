@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -53,19 +54,27 @@ private:
 };
 
 using CommandHandler = std::function<Reply(CommandArgs&, AppContext&)>;
+// A command that may run off the main thread: it touches no shared state, and gives up early
+// once `stop` is requested.
+using BackgroundHandler = std::function<Reply(CommandArgs&, std::stop_token stop)>;
 
 struct CommandEntry {
     std::string name;
     // The keys the handler decodes, in its order; `quillora call --list` shows them.
     std::vector<std::string> argument_keys;
-    CommandHandler handler;
+    // One of the two is set.
+    CommandHandler on_main_thread;
+    BackgroundHandler in_background;
 };
 
 class CommandTable {
 public:
     void add(std::string name, std::vector<std::string> argument_keys, CommandHandler handler);
+    void add_background(std::string name, std::vector<std::string> argument_keys, BackgroundHandler handler);
     bool contains(std::string_view name) const;
-    Reply dispatch(std::string_view name, std::string_view arguments_json, AppContext& context) const;
+    bool runs_in_background(std::string_view name) const;
+    // On the caller's thread, whatever kind the command is.
+    Reply dispatch(std::string_view name, std::string_view arguments_json, AppContext& context, std::stop_token stop = {}) const;
 
     // Every command in the order it was added.
     std::vector<CommandEntry> const& commands() const { return m_commands; }
