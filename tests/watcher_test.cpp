@@ -344,3 +344,21 @@ TEST(WatchCommand, ARootThatLeavesIsReportedOnceAndWatchedAgainWhenItsPathReturn
         EXPECT_EQ(watcher.stop(SIGTERM), 0);
     }
 }
+
+TEST(WatchCommand, ARootInsideAnotherThatLeavesStaysWatchedByTheOuterOneUnderItsNewName)
+{
+    TempFolder ws;
+    std::string const inner = ws.make_folder("w");
+    ws.write("w/sub/a.md", "a");
+    ChildProcess watcher({ QUILLORA_BINARY, "watch", ws.path(), inner });
+    ASSERT_TRUE(watcher.next_err_line(event_deadline));
+
+    ASSERT_EQ(rename(inner.c_str(), ws.child("w2").c_str()), 0);
+    ASSERT_TRUE(lines_until(watcher, event_line("file-deleted", inner)));
+    std::string const late = ws.write("w2/sub/late.md", "l");
+    auto lines = lines_until(watcher, event_line("file-created", late));
+    ASSERT_TRUE(lines);
+    for (auto const& line : *lines)
+        EXPECT_EQ(line.find(inner + "/"), std::string::npos) << line;
+    EXPECT_EQ(watcher.stop(SIGTERM), 0);
+}
