@@ -276,6 +276,13 @@ Case const cases[] = {
             return with_root("move_to_recently_deleted", Json { { "path", p.ws("note.md") } }, p);
         },
         false, ".quillora-trash 必须是 RootFolder 内的文件夹" },
+    { "BackupIntoABackupFolderThatIsALink",
+        [](Places const& p) {
+            p.workspace.write("note.md", "n");
+            link(p.outside.make_folder("elsewhere"), p.ws(".quillora-backup"));
+            return Call { "backup_text_file", Json { { "path", p.ws("note.md") } } };
+        },
+        false, ".quillora-backup 必须是文件所在文件夹内的文件夹" },
 };
 
 void PrintTo(Case const& c, std::ostream* out) { *out << c.name; }

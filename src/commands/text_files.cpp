@@ -145,7 +145,7 @@ Result<std::string> backup_text_file(std::string const& path)
         return make_error("无法获取文件父路径");
     RegularFile const source = TRY(open_regular_file(path, missing));
     std::string const folder = join_path(*parent, ".quillora-backup");
-    TRY_VOID(create_directories(folder, 0777));
+    TRY_VOID(create_own_folder(folder, ".quillora-backup 必须是文件所在文件夹内的文件夹"));
 
     std::string const stamp = local_backup_stamp();
     std::string const name = file_name(path);

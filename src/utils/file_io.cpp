@@ -171,6 +171,17 @@ Result<void> create_directories(std::string const& path, mode_t mode)
     return {};
 }
 
+Result<void> create_own_folder(std::string const& path, std::string_view not_a_folder_message)
+{
+    TRY_VOID(create_directories(path));
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0)
+        return last_os_error();
+    if (!S_ISDIR(info.st_mode))
+        return make_error(std::string(not_a_folder_message));
+    return {};
+}
+
 Result<std::string> real_folders_path(std::string const& path)
 {
     // A NUL would cut the name the system sees short of the one judged here.

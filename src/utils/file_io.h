@@ -66,6 +66,11 @@ Result<void> sync_parent_folder(std::string const& path);
 // folder is fine.
 Result<void> create_directories(std::string const& path, mode_t mode = 0777);
 
+// The app's own folder beside the user's files (trash, backups): made if missing, and refused
+// with `not_a_folder_message` when something else, a link included, holds its name, so nothing
+// planted there sends the app's writes elsewhere.
+Result<void> create_own_folder(std::string const& path, std::string_view not_a_folder_message);
+
 // `path` with every link among its folders resolved and its last component kept as written,
 // never followed: where an operation on that name really acts. Folders missing at the end are
 // kept as written (none of them may be ".."). A path without a last name fails.

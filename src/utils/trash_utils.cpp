@@ -3,10 +3,8 @@
 #include "models/record_file.h"
 #include "utils/atomic_file.h"
 #include "utils/file_io.h"
-#include "utils/os_error.h"
 #include "utils/path_utils.h"
 
-#include <sys/stat.h>
 
 namespace quillora {
 
@@ -16,14 +14,7 @@ std::string trash_index_path(std::string_view root) { return join_path(trash_fol
 
 Result<void> make_trash_folder(std::string_view root)
 {
-    std::string const folder = trash_folder(root);
-    TRY_VOID(create_directories(folder));
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0)
-        return last_os_error();
-    if (!S_ISDIR(info.st_mode))
-        return make_error(".quillora-trash 必须是 RootFolder 内的文件夹");
-    return {};
+    return create_own_folder(trash_folder(root), ".quillora-trash 必须是 RootFolder 内的文件夹");
 }
 
 Result<TrashIndex> read_trash_index(std::string_view root)
