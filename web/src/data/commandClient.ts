@@ -1,15 +1,273 @@
-import type { AppConfig } from "./records";
+// The only module that talks to the host. Host presence is checked on every call; without a
+// host every function answers from the sample workspace.
 import "./hostBridge.d";
+import type { QuilloraHost } from "./hostBridge.d";
+import { fileExtension, lastPathSegment } from "./fileKinds";
+import { dateNoteName, duplicateName, splitStemAndExtension } from "./fileNaming";
+import {
+  fileWatchEventName,
+  type AppConfig,
+  type AppConfigPatch,
+  type DeletedFile,
+  type FileTreeNode,
+  type FileWatchEvent,
+  type HostCommandName,
+  type HostCommands,
+} from "./records";
+import { registerReset } from "./storeReset";
+import { sampleChunk, samplePreview, sampleSearch } from "./sampleAnswers";
+import { defaultAppConfig, makeSampleRootFolder, sampleRootFolders, sampleText } from "./sampleWorkspace";
 
-// The only module that talks to the host. Host presence is checked on every call.
+export const recentWriteWindowMs = 2000;
+export const previewReadLimits = { maxBytes: 4096, maxLines: 2 };
+export const chunkSizeBytes = 65536;
+
+function currentHost(): QuilloraHost | undefined {
+  return typeof window === "undefined" ? undefined : window.quilloraHost;
+}
+
+function send<C extends HostCommandName>(host: QuilloraHost, command: C, args: HostCommands[C]["args"]): Promise<HostCommands[C]["result"]> {
+  return host.invoke<HostCommands[C]["result"]>(command, args);
+}
+
+// Runs tasks of one key strictly one after another, in call order; keys are independent,
+// and a failed task never holds back the next one.
+function makeSerialQueue() {
+  const tails = new Map<string, Promise<void>>();
+  return async function runInTurn<T>(key: string, task: () => Promise<T>): Promise<T> {
+    const previous = tails.get(key) ?? Promise.resolve();
+    let openGate!: () => void;
+    const gate = new Promise<void>((resolve) => (openGate = resolve));
+    const tail = previous.then(() => gate);
+    tails.set(key, tail);
+    try {
+      await previous;
+      return await task();
+    } finally {
+      openGate();
+      if (tails.get(key) === tail) tails.delete(key);
+    }
+  };
+}
+
+const writeInTurn = makeSerialQueue();
+// Two load-merge-save cycles of the settings must not interleave and lose an update.
+const settingsInTurn = makeSerialQueue();
+// Path as the writer passed it → wall-clock time of the last mark. Entries are overwritten,
+// never removed: the map is as large as the set of files the app ever wrote.
+const recentWrites = new Map<string, number>();
+
+registerReset(() => recentWrites.clear());
+
+const nowIso = () => new Date().toISOString();
+
+function browserNode(parentPath: string, name: string, kind: FileTreeNode["kind"], extension: string | null): FileTreeNode {
+  const path = `${parentPath}/${name}`;
+  return { id: path, name, path, kind, extension, children: kind === "directory" ? [] : null, updatedAt: null, createdAt: null, size: null, pinned: null };
+}
+
+async function loadAppConfig(): Promise<AppConfig> {
+  const host = currentHost();
+  if (!host) return defaultAppConfig();
+  const config = await send(host, "load_app_config", {});
+  return { ...config, rootFolders: config.rootFolders ?? [], pinnedFilePaths: config.pinnedFilePaths ?? [] };
+}
+
 export const commandClient = {
   get isHostAvailable(): boolean {
-    return typeof window !== "undefined" && window.quilloraHost !== undefined;
+    return currentHost() !== undefined;
   },
 
-  async loadAppConfig(): Promise<AppConfig | null> {
-    const host = window.quilloraHost;
+  async selectRootFolder() {
+    const host = currentHost();
+    if (!host) return makeSampleRootFolder(Date.now(), "导入的资料夹");
+    return send(host, "select_root_folder", {});
+  },
+
+  async selectParentFolder(): Promise<string | null> {
+    const host = currentHost();
+    if (!host) return "~/Desktop";
+    return send(host, "select_parent_folder", {});
+  },
+
+  async openExternalUrl(url: string): Promise<void> {
+    const host = currentHost();
+    if (!host) {
+      window.open(url, "_blank", "noopener,noreferrer");
+      return;
+    }
+    await send(host, "open_external_url", { url });
+  },
+
+  async createRootFolder(parentPath: string, folderName: string) {
+    const host = currentHost();
+    if (!host) return makeSampleRootFolder(Date.now(), folderName);
+    return send(host, "create_root_folder", { parentPath, folderName });
+  },
+
+  async readDirectoryTree(rootPath: string): Promise<FileTreeNode[]> {
+    const host = currentHost();
+    if (!host) return sampleRootFolders.find((root) => root.path === rootPath || root.id === rootPath)?.tree ?? [];
+    return send(host, "read_directory_tree", { rootPath });
+  },
+
+  async readTextFile(path: string, fileId?: string): Promise<string> {
+    const host = currentHost();
+    if (!host) return sampleText(path, fileId);
+    return send(host, "read_text_file", { path });
+  },
+
+  async readFilePreview(path: string, maxBytes = previewReadLimits.maxBytes, maxLines = previewReadLimits.maxLines, fileId?: string) {
+    const host = currentHost();
+    if (!host) return samplePreview(path, maxBytes, maxLines, fileId);
+    return send(host, "read_file_preview", { path, maxBytes, maxLines });
+  },
+
+  async readFileChunk(path: string, startByte = 0, maxBytes = chunkSizeBytes, fileId?: string) {
+    const host = currentHost();
+    if (!host) return sampleChunk(path, startByte, maxBytes, fileId);
+    return send(host, "read_file_chunk", { path, startByte, maxBytes });
+  },
+
+  async searchWorkspace(filePaths: string[], query: string) {
+    const trimmed = query.trim();
+    if (!trimmed) return [];
+    const host = currentHost();
+    if (!host) return sampleSearch(filePaths, trimmed);
+    return send(host, "search_workspace", { filePaths, query: trimmed });
+  },
+
+  // Marked before the write is sent and again once it succeeded, so the watcher's echo of
+  // either moment is recognised as the app's own.
+  writeTextFile(path: string, content: string) {
+    return writeInTurn(path, async () => {
+      commandClient.markRecentWrite(path);
+      const host = currentHost();
+      if (!host) return { ok: true, savedAt: nowIso(), updatedAt: null };
+      const result = await send(host, "write_text_file", { path, content });
+      commandClient.markRecentWrite(path);
+      return result;
+    });
+  },
+
+  async backupTextFile(path: string): Promise<string | null> {
+    const host = currentHost();
     if (!host) return null;
-    return host.invoke<AppConfig>("load_app_config", {});
+    return send(host, "backup_text_file", { path });
+  },
+
+  async revealInFinder(path: string): Promise<void> {
+    const host = currentHost();
+    if (host) await send(host, "reveal_in_finder", { path });
+  },
+
+  loadAppConfig,
+
+  // Callers pass only the keys they change; a key passed as undefined is cleared.
+  saveAppConfig(partial: AppConfigPatch): Promise<void> {
+    const host = currentHost();
+    if (!host) return Promise.resolve();
+    return settingsInTurn("settings", async () => {
+      const merged: Record<string, unknown> = { ...(await loadAppConfig()), ...partial };
+      for (const key of Object.keys(merged)) if (merged[key] === undefined) delete merged[key];
+      await send(host, "save_app_config", { config: merged as unknown as AppConfig });
+    });
+  },
+
+  async createChildFolder(parentPath: string, folderName: string): Promise<FileTreeNode> {
+    const host = currentHost();
+    if (!host) return browserNode(parentPath, folderName, "directory", null);
+    return send(host, "create_child_folder", { parentPath, folderName });
+  },
+
+  async createFile(parentPath: string, fileName: string): Promise<FileTreeNode> {
+    const host = currentHost();
+    if (!host) {
+      const name = fileName.includes(".") ? fileName : `${fileName || "新建笔记"}.md`;
+      return browserNode(parentPath, name, "file", fileExtension(name));
+    }
+    return send(host, "create_file", { parentPath, fileName });
+  },
+
+  async createUniqueMarkdownFile(parentPath: string): Promise<FileTreeNode> {
+    const host = currentHost();
+    if (!host) return browserNode(parentPath, `${dateNoteName()}.md`, "file", "md");
+    return send(host, "create_unique_markdown_file", { parentPath });
+  },
+
+  async deleteEmptyFileIfExists(path: string): Promise<boolean> {
+    const host = currentHost();
+    if (!host) return true;
+    return send(host, "delete_empty_file_if_exists", { path });
+  },
+
+  async renamePath(oldPath: string, newName: string): Promise<string> {
+    const host = currentHost();
+    if (!host) return `${oldPath.slice(0, Math.max(0, oldPath.lastIndexOf("/")))}/${newName}`;
+    return send(host, "rename_path", { oldPath, newName });
+  },
+
+  async duplicateFile(path: string): Promise<FileTreeNode> {
+    const host = currentHost();
+    if (!host) {
+      const name = lastPathSegment(path);
+      const extension = splitStemAndExtension(name).extension.slice(1).toLowerCase();
+      return browserNode(path.slice(0, path.lastIndexOf("/")), duplicateName(name), "file", extension || null);
+    }
+    return send(host, "duplicate_file", { path });
+  },
+
+  async moveToRecentlyDeleted(path: string, rootPath: string): Promise<DeletedFile> {
+    const host = currentHost();
+    if (!host) {
+      const name = lastPathSegment(path) || "未命名";
+      return {
+        id: `trash-${Date.now()}`,
+        name,
+        kind: "file",
+        originalPath: path,
+        trashPath: `${rootPath}/.quillora-trash/${lastPathSegment(path)}`,
+        deletedAt: nowIso(),
+        originalCreatedAt: null,
+        originalUpdatedAt: null,
+        extension: fileExtension(name) || null,
+      };
+    }
+    return send(host, "move_to_recently_deleted", { path, rootPath });
+  },
+
+  async listRecentlyDeleted(rootPaths: string[]): Promise<DeletedFile[]> {
+    const host = currentHost();
+    if (!host) return [];
+    return send(host, "list_recently_deleted", { rootPaths });
+  },
+
+  async restoreDeletedFile(trashId: string, rootPath: string): Promise<DeletedFile> {
+    const host = currentHost();
+    if (!host) throw "Mock restore is handled by recentlyDeletedStore";
+    return send(host, "restore_deleted_file", { trashId, rootPath });
+  },
+
+  async permanentlyDeleteTrashItem(trashId: string, rootPath: string): Promise<void> {
+    const host = currentHost();
+    if (host) await send(host, "permanently_delete_trash_item", { trashId, rootPath });
+  },
+
+  // The answer ends the subscription; a caller that re-subscribes ends the previous one first.
+  async watchPaths(paths: string[], onEvent?: (event: FileWatchEvent) => void): Promise<(() => void) | null> {
+    const host = currentHost();
+    if (!host) return null;
+    await send(host, "watch_paths", { paths });
+    if (!onEvent) return null;
+    return host.listen<FileWatchEvent>(fileWatchEventName, (event) => onEvent(event.payload));
+  },
+
+  markRecentWrite(path: string): void {
+    recentWrites.set(path, Date.now());
+  },
+
+  wasRecentlyWritten(path: string, windowMs = recentWriteWindowMs): boolean {
+    const markedAt = recentWrites.get(path);
+    return markedAt !== undefined && Date.now() - markedAt <= windowMs;
   },
 };

@@ -19,7 +19,7 @@ export const workspaceStore = createStore<WorkspaceState>((set) => ({
     set({ loading: true, error: null, hostAvailable: commandClient.isHostAvailable });
     try {
       const config = await commandClient.loadAppConfig();
-      const roots = [...(config?.rootFolders ?? [])].sort((a, b) => a.order - b.order);
+      const roots = [...config.rootFolders].sort((a, b) => a.order - b.order);
       set({ rootFolders: roots, loading: false });
     } catch (error) {
       set({ loading: false, error: String(error) });

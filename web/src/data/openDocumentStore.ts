@@ -1,0 +1,312 @@
+// The open file, the text of every loaded file, the text as last saved, and the save status.
+import { createStore } from "zustand/vanilla";
+import { commandClient } from "./commandClient";
+import type { FileEntry, FileKind } from "./fileKinds";
+import { contradicts, fullContentStore } from "./fullContentStore";
+import { previewStore } from "./previewStore";
+import { readonlyReaderStore } from "./readonlyReaderStore";
+import { sampleContents } from "./sampleWorkspace";
+import { utf8ByteLength, withoutKey } from "./storeHelpers";
+import { registerReset } from "./storeReset";
+
+export type SaveStatus = "idle" | "dirty" | "saving" | "saved" | "error" | "external-changed";
+
+export const saveStatusLabels: Readonly<Record<SaveStatus, string>> = {
+  idle: "自动保存",
+  dirty: "自动保存",
+  saving: "正在保存",
+  saved: "已保存",
+  error: "保存失败",
+  "external-changed": "文件已在外部更改",
+};
+
+export interface PendingEmptyFile {
+  id: string;
+  path: string;
+  rootFolderId: string;
+}
+
+export const fileSavedEvent = "quillora:file-saved";
+export const pendingEmptyFileClearedEvent = "quillora:pending-empty-file-cleared";
+
+export interface FileSavedDetail {
+  path: string;
+  updatedAt: string | null;
+  size: number;
+}
+
+export interface PendingEmptyFileClearedDetail extends PendingEmptyFile {
+  deleted: boolean;
+}
+
+type TextMap = Readonly<Record<string, string>>;
+type VersionedFile = Pick<FileEntry, "id" | "path" | "updatedAt">;
+
+export interface OpenDocumentState {
+  activeFileId: string | null;
+  contents: TextMap;
+  savedContents: TextMap;
+  loadedPaths: TextMap;
+  // The modification time each loaded text belongs to, when the loader knew it.
+  loadedVersions: Readonly<Record<string, string | null>>;
+  pendingEmptyFile: PendingEmptyFile | null;
+  saveStatus: SaveStatus;
+  savedAt: string | null;
+
+  openFile: (fileId: string) => void;
+  requestOpenFile: (fileId: string, fileEntries: readonly Pick<FileEntry, "id" | "path" | "editable">[]) => Promise<boolean>;
+  closeFile: () => void;
+  markPendingEmptyFile: (pending: PendingEmptyFile) => void;
+  clearPendingEmptyFile: () => void;
+  discardPendingEmptyFile: () => Promise<boolean>;
+  runAfterPendingCleanup: <T>(action: () => Promise<T>) => Promise<T>;
+  loadFileContent: (fileId: string, path: string, kind: FileKind, updatedAt?: string | null) => Promise<void>;
+  reloadFileContent: (fileId: string, path: string, kind: FileKind, updatedAt?: string | null) => Promise<void>;
+  saveFileContent: (fileId: string, path: string) => Promise<boolean>;
+  updateContent: (fileId: string, text: string) => void;
+  addContent: (fileId: string, text: string) => void;
+  hydrateContentAsSaved: (fileId: string, path: string, text: string) => void;
+  replaceContentAsSaved: (fileId: string, path: string, text: string, savedAt?: string) => void;
+  removeContent: (fileId: string) => void;
+  forgetChangedContents: (files: readonly VersionedFile[]) => void;
+  forgetContentsAtPaths: (paths: readonly string[]) => void;
+  setSaveStatus: (status: SaveStatus) => void;
+  markSaved: (savedAt?: string) => void;
+}
+
+const nowIso = () => new Date().toISOString();
+
+function announce<T>(event: string, detail: T): void {
+  window.dispatchEvent(new CustomEvent<T>(event, { detail }));
+}
+
+function initialFields() {
+  const contents: TextMap = commandClient.isHostAvailable ? {} : { ...sampleContents };
+  return {
+    activeFileId: null,
+    contents,
+    savedContents: contents,
+    loadedPaths: {},
+    loadedVersions: {},
+    pendingEmptyFile: null,
+    saveStatus: "idle" as SaveStatus,
+    savedAt: null,
+  };
+}
+
+export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => {
+  const hasUnsavedEdits = (fileId: string) => {
+    const { contents, savedContents } = get();
+    return (contents[fileId] ?? "") !== (savedContents[fileId] ?? "");
+  };
+
+  const recordText = (fileId: string, path: string, text: string, version: string | null) =>
+    set((state) => ({
+      contents: { ...state.contents, [fileId]: text },
+      savedContents: { ...state.savedContents, [fileId]: text },
+      loadedPaths: { ...state.loadedPaths, [fileId]: path },
+      loadedVersions: { ...state.loadedVersions, [fileId]: version },
+    }));
+
+  // Another program changed these files: their stored texts (and cached whole texts) are
+  // stale. The open file with unsaved edits is kept; the external-change handling decides.
+  const forgetTexts = (fileIds: readonly string[]) => {
+    const state = get();
+    const stale = fileIds.filter((id) => id in state.contents && !(id === state.activeFileId && hasUnsavedEdits(id)));
+    if (stale.length === 0) return;
+    for (const id of stale) if (state.loadedPaths[id]) fullContentStore.getState().invalidatePath(state.loadedPaths[id]);
+    const drop = <V,>(map: Readonly<Record<string, V>>) => stale.reduce((rest, id) => withoutKey(rest, id), map as Record<string, V>);
+    set({
+      contents: drop(state.contents),
+      savedContents: drop(state.savedContents),
+      loadedPaths: drop(state.loadedPaths),
+      loadedVersions: drop(state.loadedVersions),
+    });
+  };
+
+  // After a save by any route: the other stores forget the old text, the workspace hears of it.
+  const publishSavedText = (path: string, text: string, updatedAt: string | null) => {
+    const size = utf8ByteLength(text);
+    fullContentStore.getState().upsertContent({ path, updatedAt, size }, text);
+    readonlyReaderStore.getState().invalidatePath(path);
+    previewStore.getState().removePreview(path);
+    announce<FileSavedDetail>(fileSavedEvent, { path, updatedAt, size });
+  };
+
+  return {
+    ...initialFields(),
+
+    openFile(fileId) {
+      const { contents, savedContents } = get();
+      const dirty = contents[fileId] !== undefined && savedContents[fileId] !== undefined && contents[fileId] !== savedContents[fileId];
+      set({ activeFileId: fileId, saveStatus: dirty ? "dirty" : "idle", savedAt: null });
+    },
+
+    async requestOpenFile(fileId, fileEntries) {
+      const activeId = get().activeFileId;
+      if (activeId !== null && activeId !== fileId) {
+        const active = fileEntries.find((entry) => entry.id === activeId) ?? fileEntries.find((entry) => entry.path === activeId);
+        if (active?.editable && hasUnsavedEdits(activeId) && !(await get().saveFileContent(activeId, active.path))) return false;
+      }
+      get().openFile(fileId);
+      return true;
+    },
+
+    closeFile() {
+      set({ activeFileId: null, saveStatus: "idle", savedAt: null });
+    },
+
+    markPendingEmptyFile(pending) {
+      recordText(pending.id, pending.path, "", null);
+      set((state) => ({ pendingEmptyFile: pending, saveStatus: state.activeFileId === pending.id ? "idle" : state.saveStatus }));
+    },
+
+    clearPendingEmptyFile() {
+      set({ pendingEmptyFile: null });
+    },
+
+    async discardPendingEmptyFile() {
+      const pending = get().pendingEmptyFile;
+      if (!pending) return false;
+      if ((get().contents[pending.id] ?? "").trim()) {
+        set({ pendingEmptyFile: null });
+        return false;
+      }
+      set((state) => ({
+        contents: withoutKey(state.contents, pending.id),
+        savedContents: withoutKey(state.savedContents, pending.id),
+        loadedPaths: withoutKey(state.loadedPaths, pending.id),
+        loadedVersions: withoutKey(state.loadedVersions, pending.id),
+        pendingEmptyFile: null,
+        ...(state.activeFileId === pending.id ? { activeFileId: null, saveStatus: "idle" as SaveStatus } : {}),
+      }));
+      const deleted = await commandClient.deleteEmptyFileIfExists(pending.path).catch(() => false);
+      announce<PendingEmptyFileClearedDetail>(pendingEmptyFileClearedEvent, { ...pending, deleted });
+      return deleted;
+    },
+
+    async runAfterPendingCleanup(action) {
+      try {
+        await get().discardPendingEmptyFile();
+      } catch {
+        set({ pendingEmptyFile: null });
+      }
+      return action();
+    },
+
+    async loadFileContent(fileId, path, kind, updatedAt = null) {
+      if (kind === "image") {
+        set((state) => ({ contents: { ...state.contents, [fileId]: path }, loadedPaths: { ...state.loadedPaths, [fileId]: path } }));
+        return;
+      }
+      const { loadedPaths, contents } = get();
+      if (loadedPaths[fileId] === path && contents[fileId] !== undefined) return;
+      try {
+        const cached = fullContentStore.getState().getEntry({ path, updatedAt });
+        let text = cached?.content;
+        if (text === undefined) {
+          text = await commandClient.readTextFile(path, fileId);
+          fullContentStore.getState().upsertContent({ path, updatedAt }, text);
+        }
+        recordText(fileId, path, text, updatedAt ?? cached?.updatedAt ?? null);
+        if (get().activeFileId === fileId) set({ saveStatus: "idle" });
+      } catch {
+        set({ saveStatus: "error" });
+      }
+    },
+
+    async reloadFileContent(fileId, path, kind, updatedAt = null) {
+      fullContentStore.getState().invalidatePath(path);
+      set((state) => ({
+        contents: withoutKey(state.contents, fileId),
+        loadedPaths: withoutKey(state.loadedPaths, fileId),
+        loadedVersions: withoutKey(state.loadedVersions, fileId),
+        ...(state.activeFileId === fileId ? { saveStatus: "idle" as SaveStatus } : {}),
+      }));
+      await get().loadFileContent(fileId, path, kind, updatedAt);
+    },
+
+    async saveFileContent(fileId, path) {
+      const text = get().contents[fileId];
+      if (text === undefined || text === get().savedContents[fileId]) {
+        set({ saveStatus: "saved", savedAt: nowIso() });
+        return true;
+      }
+      set({ saveStatus: "saving" });
+      try {
+        const result = await commandClient.writeTextFile(path, text);
+        if (!result.ok) {
+          set({ saveStatus: "error", savedAt: result.savedAt });
+          return false;
+        }
+        // Keys typed while the write ran are not on disk yet: the file stays dirty.
+        const caughtUp = get().contents[fileId] === text;
+        set((state) => ({
+          saveStatus: caughtUp ? "saved" : "dirty",
+          savedAt: result.savedAt,
+          savedContents: { ...state.savedContents, [fileId]: text },
+          loadedVersions: { ...state.loadedVersions, [fileId]: result.updatedAt },
+        }));
+        publishSavedText(path, text, result.updatedAt ?? result.savedAt);
+        return true;
+      } catch {
+        set({ saveStatus: "error" });
+        return false;
+      }
+    },
+
+    updateContent(fileId, text) {
+      const state = get();
+      if (state.contents[fileId] === text) return;
+      const contents = { ...state.contents, [fileId]: text };
+      if (state.pendingEmptyFile?.id === fileId && !text.trim()) {
+        set({ contents });
+        return;
+      }
+      set({ contents, saveStatus: "dirty", ...(state.pendingEmptyFile?.id === fileId ? { pendingEmptyFile: null } : {}) });
+    },
+
+    addContent(fileId, text) {
+      set((state) => ({ contents: { ...state.contents, [fileId]: text } }));
+    },
+
+    hydrateContentAsSaved(fileId, path, text) {
+      recordText(fileId, path, text, null);
+      set((state) => (state.activeFileId === fileId && state.saveStatus !== "dirty" ? { saveStatus: "idle" } : {}));
+    },
+
+    replaceContentAsSaved(fileId, path, text, savedAt = nowIso()) {
+      recordText(fileId, path, text, null);
+      if (get().activeFileId === fileId) set({ saveStatus: "saved", savedAt });
+      publishSavedText(path, text, savedAt);
+    },
+
+    removeContent(fileId) {
+      set((state) => ({
+        contents: withoutKey(state.contents, fileId),
+        savedContents: withoutKey(state.savedContents, fileId),
+        ...(state.activeFileId === fileId ? { activeFileId: null, saveStatus: "idle" as SaveStatus } : {}),
+      }));
+    },
+
+    forgetChangedContents(files) {
+      const { loadedVersions } = get();
+      forgetTexts(files.filter((file) => contradicts(loadedVersions[file.id], file.updatedAt)).map((file) => file.id));
+    },
+
+    forgetContentsAtPaths(paths) {
+      const { loadedPaths } = get();
+      forgetTexts(Object.keys(loadedPaths).filter((id) => paths.includes(loadedPaths[id])));
+    },
+
+    setSaveStatus(status) {
+      set({ saveStatus: status });
+    },
+
+    markSaved(savedAt = nowIso()) {
+      set({ saveStatus: "saved", savedAt });
+    },
+  };
+});
+
+registerReset(() => openDocumentStore.setState(initialFields()));
