@@ -4,12 +4,12 @@ import { FolderOpen, Trash2 } from "lucide-react";
 import { workspaceStore } from "../data/workspaceStore";
 
 export function AppRoot() {
-  const rootFolders = useStore(workspaceStore, (state) => state.rootFolders);
-  const error = useStore(workspaceStore, (state) => state.error);
-  const loading = useStore(workspaceStore, (state) => state.loading);
+  const rootFolders = useStore(workspaceStore, (state) => state.folders);
+  const error = useStore(workspaceStore, (state) => state.settingsError);
+  const initialized = useStore(workspaceStore, (state) => state.initialized);
 
   useEffect(() => {
-    void workspaceStore.getState().load();
+    void workspaceStore.getState().initialize();
   }, []);
 
   return (
@@ -18,12 +18,12 @@ export function AppRoot() {
         <div className="window-drag-strip" onMouseDown={() => void window.quilloraHost?.startDragging()} />
         <nav className="root-list" aria-label="资料夹">
           {rootFolders.map((root) => (
-            <div key={root.id} className="root-item" title={root.path}>
+            <div key={root.id} className="root-item" title={root.loadError ?? root.path}>
               <FolderOpen size={16} aria-hidden />
               <span>{root.name}</span>
             </div>
           ))}
-          {!loading && rootFolders.length === 0 && <p className="empty-hint">还没有资料夹</p>}
+          {initialized && rootFolders.length === 0 && <p className="empty-hint">还没有资料夹</p>}
         </nav>
         <div className="root-item recently-deleted">
           <Trash2 size={16} aria-hidden />
