@@ -1,5 +1,6 @@
 // The editor's one added mark: coloured highlighting, kept in Markdown as an inline HTML span.
-import { type MilkdownPlugin, marksCtx } from "@milkdown/kit/core";
+import { marksCtx } from "@milkdown/kit/core";
+import type { MilkdownPlugin } from "@milkdown/kit/ctx";
 import type { RemarkPluginRaw } from "@milkdown/kit/transformer";
 import { $markSchema, $remark } from "@milkdown/kit/utils";
 import { defaultHighlightBackground, highlightSpanOpenTag } from "./highlightStyle";
