@@ -56,8 +56,8 @@ describe("browser mode", () => {
       await page.goto(site.url);
       assert.equal(await page.title(), "Quillora Editor");
       await page.locator(".app-frame.density-comfortable").waitFor();
-      await page.locator("[data-root-folder-id='root-notes']").getByText("Quillora Notes").waitFor();
-      await page.locator("[data-root-folder-id='root-work']").getByText("工作手记").waitFor();
+      await page.locator("[data-root-folder-id='root-notes'] .root-text strong", { hasText: "Quillora Notes" }).waitFor();
+      await page.locator("[data-root-folder-id='root-work'] .root-text strong", { hasText: "工作手记" }).waitFor();
       await page.locator(".tree-row", { hasText: "欢迎使用 Quillora.md" }).waitFor();
       assert.equal(await page.locator(".tree-row", { hasText: "archive.zip" }).count(), 0);
       // The first root is selected: its only direct file is listed, and opened.
@@ -67,7 +67,7 @@ describe("browser mode", () => {
 
       await page.getByRole("button", { name: "全部文件", exact: true }).click();
       await page.locator(".file-list-title", { hasText: "全部文件" }).waitFor();
-      assert.equal(await page.locator(".file-list-count").textContent(), "11");
+      assert.equal(await page.locator(".file-list-count").textContent(), "12");
 
       await page.locator(".recently-deleted-entry").click();
       await page.locator(".deleted-card", { hasText: "旧草稿.md" }).waitFor();

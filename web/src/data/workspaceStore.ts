@@ -1,8 +1,10 @@
 import { createStore } from "zustand/vanilla";
 import { commandClient } from "./commandClient";
 import { saveOpenFileInside } from "./openDocumentGuard";
+import { fileSavedEvent, type FileSavedDetail } from "./openDocumentStore";
 import type { FileTreeNode, RootFolderPayload } from "./records";
 import { makeSampleRootFolder, putSampleContent, sampleRootFolders } from "./sampleWorkspace";
+import { errorMessage } from "./storeHelpers";
 import { registerReset } from "./storeReset";
 import { createWorkspaceNodeActions } from "./workspaceNodeActions";
 import {
@@ -51,7 +53,6 @@ export interface WorkspaceState {
   importMockFile: (rootId: string) => string | null;
 }
 
-export const FILE_SAVED_EVENT = "quillora:file-saved";
 
 const SAMPLE_NOTE_TEXT = "# 未命名笔记\n\n从这里开始写。\n";
 
@@ -62,7 +63,7 @@ export async function loadRootTree(root: RootFolderPayload, pins: readonly strin
 
 // A root whose folder cannot be read stays listed, unavailable, with the reason and no tree.
 function loadRootTreeOrMarkUnavailable(root: RootFolderPayload, pins: readonly string[]): Promise<WorkspaceFolder> {
-  return loadRootTree(root, pins).catch((error) => workspaceFolder(root, [], messageOf(error)));
+  return loadRootTree(root, pins).catch((error) => workspaceFolder(root, [], errorMessage(error)));
 }
 
 // The roots, the selection and the pins, merged over the stored settings. Not waited for.
@@ -73,10 +74,6 @@ export function persistWorkspace(folders: readonly WorkspaceFolder[], selectedId
     .saveAppConfig({ rootFolders, selectedRootFolderId: selectedId ?? undefined, pinnedFilePaths: [...pins] })
     // A failed save shows nothing; the next change saves the whole list again.
     .catch(() => {});
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 function initialFolders(): WorkspaceFolder[] {
@@ -116,7 +113,7 @@ export const workspaceStore = createStore<WorkspaceState>((set, get) => {
       try {
         config = await commandClient.loadAppConfig();
       } catch (error) {
-        set({ settingsError: messageOf(error) });
+        set({ settingsError: errorMessage(error) });
         return;
       }
       const pins = config.pinnedFilePaths ?? [];
@@ -207,7 +204,6 @@ export const workspaceStore = createStore<WorkspaceState>((set, get) => {
       set({ folders: [...get().folders, folder], activeFolderId: folder.id });
       persist();
     },
-
   };
 });
 
@@ -216,8 +212,8 @@ registerReset(() => workspaceStore.setState(initialWorkspaceState()));
 // The open-document store announces every save; the file's card shows the new time and size
 // without reading the tree again.
 if (typeof window !== "undefined") {
-  window.addEventListener(FILE_SAVED_EVENT, (event) => {
-    const detail = (event as CustomEvent<{ path?: unknown; updatedAt?: string | null; size?: number | null }>).detail;
+  window.addEventListener(fileSavedEvent, (event) => {
+    const detail = (event as CustomEvent<Partial<FileSavedDetail> | null>).detail;
     if (typeof detail?.path !== "string") return;
     workspaceStore.getState().updateFileMetadata(detail.path, { updatedAt: detail.updatedAt, size: detail.size });
   });

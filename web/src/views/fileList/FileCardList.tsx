@@ -6,8 +6,8 @@ import { getPreviewKey, previewStore } from "../../data/previewStore";
 import { useVirtualRange } from "../common/useVirtualRange";
 import { FileCard } from "./FileCard";
 
-export const cardHeight = 92;
-export const cardHeightWithFolder = 112;
+export const cardHeight = 100;
+export const cardHeightWithFolder = 120;
 
 export interface FileCardListHandle {
   scrollToTop: () => void;

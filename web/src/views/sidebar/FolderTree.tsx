@@ -57,7 +57,7 @@ export function FolderTree({ root, scroller, actions }: FolderTreeProps) {
   const onMenu = useCallback(
     (node: FileTreeNode, event: MouseEvent) => {
       takeContextMenuEvent(event);
-      actions.openMenu(event, node.kind === "directory" ? directoryMenu(node, root, actions) : fileMenu(node, root, actions));
+      actions.openMenu(event, node.kind === "directory" ? directoryMenu(node, actions) : fileMenu(node, root, actions));
     },
     [actions, root],
   );

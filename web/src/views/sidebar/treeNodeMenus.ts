@@ -40,7 +40,7 @@ export function rootMenu(root: WorkspaceFolder): MenuRequest {
   };
 }
 
-export function directoryMenu(node: FileTreeNode, root: WorkspaceFolder, actions: SidebarActions): MenuRequest {
+export function directoryMenu(node: FileTreeNode, actions: SidebarActions): MenuRequest {
   return {
     onOpenInFinder: () => void revealFolder(node.path),
     onRename: () =>
