@@ -148,6 +148,23 @@ describe("a note is data, never code", () => {
   ].join("\n");
   const allowedCommands = new Set(["load_app_config", "save_app_config", "read_directory_tree", "watch_paths", "list_recently_deleted", "read_file_preview", "read_file_chunk", "read_text_file", "write_text_file"]);
 
+  test("the served page runs only the app's own script files", async (t) => {
+    const serve = await servedWorkspace(t, { "Notes/a.md": "a\n" });
+    await withPage(t, chromium.context, async (page) => {
+      const response = await page.goto(serve.address);
+      assert.match(response.headers()["content-security-policy"] ?? "", /script-src 'self';.*frame-ancestors 'none'/);
+      await card(page, "a").waitFor();
+      const outcome = await page.evaluate(async () => {
+        const refused = new Promise((resolve) => document.addEventListener("securitypolicyviolation", (event) => resolve(event.violatedDirective), { once: true }));
+        const script = document.createElement("script");
+        script.textContent = "window.__inline = true";
+        document.head.append(script);
+        return { inline: window.__inline ?? false, refused: await refused, host: typeof window.quilloraHost?.invoke };
+      });
+      assert.deepEqual(outcome, { inline: false, refused: "script-src-elem", host: "function" });
+    });
+  });
+
   test("opened, clicked, edited and saved, it runs nothing and sends nothing the user did not ask for", async (t) => {
     const serve = await servedWorkspace(t, { "Notes/payload.md": payload });
     const note = path.join(serve.workspace, "Notes", "payload.md");
