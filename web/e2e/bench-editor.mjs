@@ -3,7 +3,7 @@
 // - first chunk of a 1 GB text file: click to painted, and the page's heap after ten chunks;
 // - Markdown of 100 KB, 500 KB and 1 MB: click to a painted WYSIWYG editor, and to editable;
 //   the read-only rendering of the same file is the reference in the same run;
-// - typing in a 100 KB note: per key, key press to the next frame, p50 and p95;
+// - typing in a 100 KB note: per character, input to the next frame, p50 and p95;
 // - JavaScript and styles loaded before the first paint, as sent (gzip).
 import { open, rm } from "node:fs/promises";
 import path from "node:path";
@@ -89,7 +89,9 @@ try {
   for (const name of Object.keys(markdownSizes)) {
     await clickCardTimed(page, "home", ".markdown-editor-frame:not(.is-preparing) h1");
     // Each generated note has section headings; the small starting note has none.
-    const readonly = await clickCardTimed(page, `md-${name}`, ".markdown-rendered-viewer h2");
+    // Whichever shows the note first: the read-only view, or (when the whole text came in the
+    // same frame) the editor's frame that is still being prepared.
+    const readonly = await clickCardTimed(page, `md-${name}`, ".markdown-rendered-viewer h2, .markdown-editor-frame h2");
     const painted = await page.evaluate(
       () =>
         new Promise((resolve) => {
@@ -107,8 +109,9 @@ try {
   await page.locator(".paper.is-editing").waitFor();
   await page.evaluate(() => {
     window.__keyLatencies = [];
+    // Characters off the keyboard arrive as text input without key events: timed from beforeinput.
     document.addEventListener(
-      "keydown",
+      "beforeinput",
       () => {
         const start = performance.now();
         requestAnimationFrame(() => setTimeout(() => window.__keyLatencies.push(performance.now() - start)));
