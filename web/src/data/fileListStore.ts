@@ -1,4 +1,5 @@
 import { createStore } from "zustand/vanilla";
+import { registerReset } from "./storeReset";
 
 export type SortMode =
   | "updatedAt-desc"
@@ -22,3 +23,5 @@ export const fileListStore = createStore<FileListState>((set) => ({
   setQuery: (text) => set({ query: text }),
   setSortMode: (mode) => set({ sortMode: mode }),
 }));
+
+registerReset(() => fileListStore.setState({ query: "", sortMode: "updatedAt-desc" }));

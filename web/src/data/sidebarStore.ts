@@ -1,4 +1,5 @@
 import { createStore } from "zustand/vanilla";
+import { registerReset } from "./storeReset";
 
 export interface SidebarState {
   isRootSidebarCollapsed: boolean;
@@ -9,3 +10,5 @@ export const sidebarStore = createStore<SidebarState>((set, get) => ({
   isRootSidebarCollapsed: false,
   toggleRootSidebarCollapsed: () => set({ isRootSidebarCollapsed: !get().isRootSidebarCollapsed }),
 }));
+
+registerReset(() => sidebarStore.setState({ isRootSidebarCollapsed: false }));

@@ -1,4 +1,5 @@
 import { createStore } from "zustand/vanilla";
+import { registerReset } from "./storeReset";
 
 // The sample workspace's folders start expanded; host ids are paths, so a real workspace starts collapsed.
 const initiallyExpandedIds = ["dir-inbox", "dir-projects", "dir-quillora", "dir-assets", "dir-weekly"];
@@ -23,3 +24,5 @@ export const treeExpansionStore = createStore<TreeExpansionState>((set, get) => 
   toggleExpanded: (id) => set({ expandedIds: toggled(get().expandedIds, id) }),
   toggleRootExpanded: (id) => set({ expandedRootIds: toggled(get().expandedRootIds, id) }),
 }));
+
+registerReset(() => treeExpansionStore.setState({ expandedIds: new Set(initiallyExpandedIds), expandedRootIds: new Set(initiallyExpandedRootIds) }));
