@@ -45,7 +45,10 @@ Result<std::optional<std::string>> GtkFolderPicker::choose_folder()
 
 Result<std::optional<std::string>> DisplayFolderPicker::choose_folder()
 {
-    if (!gtk_init_check())
+    // GTK is set up once per process: a second gtk_init_check after a failed one crashes, and
+    // the display a server was started without does not appear later.
+    static bool const has_display = gtk_init_check();
+    if (!has_display)
         return make_error(no_display_message);
     return GtkFolderPicker(nullptr).choose_folder();
 }

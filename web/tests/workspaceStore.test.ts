@@ -44,6 +44,15 @@ afterEach(() => {
 });
 
 describe("loading and saving the workspace", () => {
+  it("should drop a stored text once a rescan shows its file changed by another program", async () => {
+    const host = await startWith(twoRootHost());
+    host.overrides.set("read_text_file", () => "text as read in May");
+    await openDocumentStore.getState().loadFileContent("/notes/b.md", "/notes/b.md", "markdown", "2026-05-01T00:00:00+00:00");
+    await openDocumentStore.getState().loadFileContent("/work/w.md", "/work/w.md", "markdown", "2026-06-01T00:00:00+00:00");
+    await workspace().refreshAllRootFolders();
+    expect(Object.keys(openDocumentStore.getState().contents)).toEqual(["/work/w.md"]);
+  });
+
   it("keeps a root whose folder is missing, unavailable, and writes it back with every pin", async () => {
     const host = installFakeDiskHost(["/notes/", "/notes/b.md"], {
       rootFolders: [rootRecord("/gone", 0), rootRecord("/notes", 1)],

@@ -1,7 +1,8 @@
 import { createStore } from "zustand/vanilla";
 import { commandClient } from "./commandClient";
 import { saveOpenFileInside } from "./openDocumentGuard";
-import { fileSavedEvent, type FileSavedDetail } from "./openDocumentStore";
+import { flattenFileTree } from "./fileKinds";
+import { fileSavedEvent, openDocumentStore, type FileSavedDetail } from "./openDocumentStore";
 import type { FileTreeNode, RootFolderPayload } from "./records";
 import { makeSampleRootFolder, putSampleContent, sampleRootFolders } from "./sampleWorkspace";
 import { errorMessage } from "./storeHelpers";
@@ -58,6 +59,8 @@ const SAMPLE_NOTE_TEXT = "# 未命名笔记\n\n从这里开始写。\n";
 
 export async function loadRootTree(root: RootFolderPayload, pins: readonly string[]): Promise<WorkspaceFolder> {
   const tree = await commandClient.readDirectoryTree(root.path);
+  // Texts read before another program changed their file must not be shown or saved over it.
+  openDocumentStore.getState().forgetChangedContents(flattenFileTree(tree, root.path, root.id));
   return workspaceFolder(root, applyPinFlags(tree, new Set(pins)));
 }
 
