@@ -1,0 +1,125 @@
+// The WYSIWYG editor library, configured for Quillora. Loaded on demand: nothing here is needed
+// before the panes paint.
+import { CrepeBuilder } from "@milkdown/crepe/builder";
+import { cursor } from "@milkdown/crepe/feature/cursor";
+import { imageBlock } from "@milkdown/crepe/feature/image-block";
+import { table } from "@milkdown/crepe/feature/table";
+import { editorViewCtx, editorViewOptionsCtx, parserCtx, remarkStringifyOptionsCtx, serializerCtx } from "@milkdown/kit/core";
+import { listener } from "@milkdown/kit/plugin/listener";
+import { syncHeadingIdPlugin } from "@milkdown/kit/preset/commonmark";
+import type { Node } from "@milkdown/kit/prose/model";
+import { TextSelection } from "@milkdown/kit/prose/state";
+import type { EditorView } from "@milkdown/kit/prose/view";
+import "@milkdown/crepe/theme/common/prosemirror.css";
+import "@milkdown/crepe/theme/common/cursor.css";
+import "@milkdown/crepe/theme/common/image-block.css";
+import "@milkdown/crepe/theme/common/table.css";
+import { caretPositionForRequest, repaintCaret } from "./caretPlacement";
+import type { EditorCommandApi, EnterEditRequest } from "./editorCommands";
+import { highlightMarkOutermost, highlightMarkSchema, highlightRemarkPlugin, printHighlight } from "./highlightMark";
+import { highlightNodeType } from "./highlightSpanTransform";
+import { type MarkdownChanges, markdownChanges } from "./markdownChanges";
+import { listItemView } from "./listItemView";
+import { createMilkdownCommandApi } from "./milkdownCommandApi";
+
+export interface MilkdownEditorOptions {
+  host: HTMLElement;
+  markdown: string;
+  isReadOnly: () => boolean;
+  onMarkdownUpdated: (markdown: string) => void;
+}
+
+export interface MilkdownEditorHandle {
+  create: () => Promise<void>;
+  destroy: () => Promise<void>;
+  api: () => EditorCommandApi;
+  refreshEditable: () => void;
+  focusStart: () => void;
+  placeCaret: (request: EnterEditRequest) => void;
+  // Reports an edit not reported yet at once (the report waits for a pause in typing).
+  flushChanges: () => void;
+  parse: (markdown: string) => Node;
+  serialize: (doc: Node) => string;
+}
+
+const caretRepaintEvents = ["focus", "mousedown", "mouseup", "pointerdown", "pointerup", "click", "keyup", "compositionend"];
+
+// Switched on: the library's cursor, image-block and table features with their defaults, and
+// list items through the lighter view of listItemView. Off: ai, code-mirror, latex, top-bar,
+// toolbar, link-tooltip, block-edit and placeholder, whose code is then never loaded at all.
+function buildEditor(options: MilkdownEditorOptions, changes: MarkdownChanges): CrepeBuilder {
+  const builder = new CrepeBuilder({ root: options.host, defaultValue: options.markdown });
+  builder.addFeature(cursor).addFeature(imageBlock).addFeature(table);
+  const repaint = () => {
+    repaintCaret(options.host);
+    return false;
+  };
+  builder.editor
+    .config((ctx) => {
+      ctx.update(editorViewOptionsCtx, (previous) => ({
+        ...previous,
+        editable: () => !options.isReadOnly(),
+        // The pane keeps the scroll position; the view never scrolls itself to the caret.
+        handleScrollToSelection: () => true,
+        handleDOMEvents: Object.fromEntries(caretRepaintEvents.map((name) => [name, repaint])),
+      }));
+      ctx.update(remarkStringifyOptionsCtx, (previous) => ({
+        ...previous,
+        handlers: {
+          ...previous.handlers,
+          [highlightNodeType]: printHighlight,
+          // One text line per visual line: a hard break is a bare line break in the file.
+          break: () => "\n",
+          hardBreak: () => "\n",
+        } as NonNullable<typeof previous.handlers>,
+      }));
+    })
+    .use(highlightRemarkPlugin)
+    .use(highlightMarkSchema)
+    .use(highlightMarkOutermost)
+    .use(listItemView)
+    .use(changes.plugin);
+  return builder;
+}
+
+// Not loaded: the library's change listener, which serialises the whole note when the editor is
+// created and after every pause (markdownChanges does this job), and the heading-id plugin, which
+// walks the whole document after every edit for anchors this app never links to.
+const unusedPlugins = [listener, syncHeadingIdPlugin].flat();
+
+export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEditorHandle {
+  const view = (): EditorView => builder.editor.ctx.get(editorViewCtx);
+  const changes = markdownChanges((markdown) => {
+    if (!options.isReadOnly()) options.onMarkdownUpdated(markdown);
+  });
+  const builder = buildEditor(options, changes);
+  let commandApi: EditorCommandApi | null = null;
+  return {
+    create: async () => {
+      await builder.editor.remove(unusedPlugins);
+      await builder.create();
+    },
+    destroy: async () => {
+      await builder.destroy();
+    },
+    api: () => (commandApi ??= createMilkdownCommandApi(builder.editor, () => repaintCaret(options.host))),
+    refreshEditable: () => view().setProps({ editable: () => !options.isReadOnly() }),
+    focusStart: () => {
+      const target = view();
+      target.focus();
+      const position = Math.min(1, target.state.doc.content.size);
+      target.dispatch(target.state.tr.setSelection(TextSelection.create(target.state.doc, position)));
+    },
+    placeCaret: (request) => {
+      const target = view();
+      const position = caretPositionForRequest(target.dom, target, request);
+      target.focus();
+      if (position === null) return;
+      target.dispatch(target.state.tr.setSelection(TextSelection.near(target.state.doc.resolve(position))));
+      repaintCaret(options.host);
+    },
+    flushChanges: () => void changes.flush(),
+    parse: (markdown) => builder.editor.ctx.get(parserCtx)(markdown),
+    serialize: (doc) => builder.editor.ctx.get(serializerCtx)(doc),
+  };
+}
