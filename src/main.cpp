@@ -24,10 +24,11 @@ int main(int argc, char** argv)
         std::puts("usage: quillora                            open the window\n"
                   "       quillora serve [--port N] [--open]  serve the app to a browser on this machine\n"
                   "       quillora call COMMAND [JSON | -]    run one host command\n"
-                  "       quillora watch PATH...              print changes below the paths as JSON lines");
+                  "       quillora watch PATH...              print changes below the paths as JSON lines\n"
+                  "       quillora --automation               open the window for a WebDriver session (tests only)");
         return 0;
     }
-    if (argc >= 2 && !is_mode(argc, argv, "serve")) {
+    if (argc >= 2 && !is_mode(argc, argv, "serve") && !is_mode(argc, argv, "--automation")) {
         std::fprintf(stderr, "quillora: unknown mode '%s' (see quillora --help)\n", argv[1]);
         return 2;
     }

@@ -32,6 +32,8 @@ struct Application {
     std::string allowed_origin;
     std::chrono::steady_clock::time_point started { std::chrono::steady_clock::now() };
     bool exit_after_first_command { false };
+    // Opt-in only: lets a WebDriver session (WebKitWebDriver) drive this window's page.
+    bool automation { false };
 
     // The last pointer press on the page, which a window move starts from.
     struct {
@@ -105,6 +107,31 @@ void first_command_answered(Application& app, std::string const& command)
     g_application_quit(G_APPLICATION(app.gtk_app));
 }
 
+WebKitWebView* automation_web_view(WebKitAutomationSession*, gpointer data)
+{
+    return static_cast<Application*>(data)->view;
+}
+
+void automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data)
+{
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "Quillora");
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    // The session drives the one window there is.
+    g_signal_connect(session, "create-web-view", G_CALLBACK(automation_web_view), data);
+}
+
+WebKitWebView* create_web_view(Application& app, WebKitWebContext* web_context)
+{
+    if (!app.automation)
+        return WEBKIT_WEB_VIEW(webkit_web_view_new());
+    webkit_web_context_set_automation_allowed(web_context, TRUE);
+    g_signal_connect(web_context, "automation-started", G_CALLBACK(automation_started), &app);
+    return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "network-session",
+        webkit_web_context_get_network_session_for_automation(web_context), "is-controlled-by-automation", TRUE, nullptr));
+}
+
 void activate(GtkApplication* gtk_app, gpointer data)
 {
     auto* app = static_cast<Application*>(data);
@@ -123,7 +150,7 @@ void activate(GtkApplication* gtk_app, gpointer data)
 
     WebKitWebContext* web_context = webkit_web_context_get_default();
     register_asset_scheme(web_context);
-    app->view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    app->view = create_web_view(*app, web_context);
     WebKitSettings* settings = webkit_web_view_get_settings(app->view);
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
 
@@ -161,7 +188,7 @@ void activate(GtkApplication* gtk_app, gpointer data)
 
 }
 
-int run(int, char** argv)
+int run(int argc, char** argv)
 {
     if (!gtk_init_check()) {
         char const* display = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : std::getenv("DISPLAY");
@@ -172,6 +199,7 @@ int run(int, char** argv)
     Application app;
     char const* exit_switch = std::getenv("QUILLORA_EXIT_AFTER_FIRST_COMMAND");
     app.exit_after_first_command = exit_switch && std::string(exit_switch) == "1";
+    app.automation = argc >= 2 && std::string(argv[1]) == "--automation";
     // Not unique: no session bus is needed, and a second launch opens its own window.
     app.gtk_app = gtk_application_new("com.velmo.quillora", G_APPLICATION_NON_UNIQUE);
     g_signal_connect(app.gtk_app, "activate", G_CALLBACK(activate), &app);

@@ -2,6 +2,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppRoot } from "./views/AppRoot";
 import "./styles/app.css";
+import "./views/views.css";
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

@@ -1,37 +1,97 @@
-import { useEffect } from "react";
+import { useEffect, useMemo, useRef } from "react";
+import type { CSSProperties } from "react";
 import { useStore } from "zustand";
-import { FolderOpen, Trash2 } from "lucide-react";
+import { lastWorkspaceStateStore } from "../data/lastWorkspaceStateStore";
+import { layoutSettingsStore } from "../data/layoutSettingsStore";
+import { openDocumentStore } from "../data/openDocumentStore";
+import { recentlyDeletedStore } from "../data/recentlyDeletedStore";
 import { workspaceStore } from "../data/workspaceStore";
+import { RECENTLY_DELETED_ID } from "../data/workspaceTree";
+import { chooseFile } from "./common/automaticFileChoice";
+import { closeActiveFileSaved, openRequestStore, requestOpenFileById } from "./common/openRequests";
+import { EditorPane } from "./editor/EditorPane";
+import { FileListPane } from "./fileList/FileListPane";
+import { PanelLayout } from "./shell/PanelLayout";
+import { ToastHost } from "./shell/ToastHost";
+import { RootSidebar } from "./sidebar/RootSidebar";
 
-export function AppRoot() {
-  const rootFolders = useStore(workspaceStore, (state) => state.folders);
-  const error = useStore(workspaceStore, (state) => state.settingsError);
-  const initialized = useStore(workspaceStore, (state) => state.initialized);
-
+function useBoot() {
   useEffect(() => {
     void workspaceStore.getState().initialize();
+    void layoutSettingsStore.getState().initializeSettings();
+    void lastWorkspaceStateStore.getState().initializeWorkspaceState();
   }, []);
 
+  // A blank new note that was cleaned up leaves its folder changed on disk.
+  useEffect(() => {
+    const onCleared = (event: Event) => {
+      const rootFolderId = (event as CustomEvent<{ rootFolderId?: string | null }>).detail?.rootFolderId;
+      const workspace = workspaceStore.getState();
+      void (rootFolderId ? workspace.refreshRootFolder(rootFolderId) : workspace.refreshAllRootFolders()).catch(() => undefined);
+    };
+    window.addEventListener("quillora:pending-empty-file-cleared", onCleared);
+    return () => window.removeEventListener("quillora:pending-empty-file-cleared", onCleared);
+  }, []);
+
+  const rootPathsKey = useStore(workspaceStore, (state) => JSON.stringify(state.folders.map((root) => root.path)));
+  useEffect(() => {
+    void recentlyDeletedStore.getState().loadRecentlyDeleted(JSON.parse(rootPathsKey) as string[]);
+  }, [rootPathsKey]);
+}
+
+// Keeps a file open whenever the selected folder has one, and reopens the last file once.
+function useAutomaticFileChoice() {
+  const folders = useStore(workspaceStore, (state) => state.folders);
+  const activeFolderId = useStore(workspaceStore, (state) => state.activeFolderId);
+  const workspaceReady = useStore(workspaceStore, (state) => state.initialized);
+  const savedState = useStore(lastWorkspaceStateStore, (state) => state.lastWorkspaceState);
+  const savedStateReady = useStore(lastWorkspaceStateStore, (state) => state.initialized);
+  const activeFileId = useStore(openDocumentStore, (state) => state.activeFileId);
+  const pendingOpens = useStore(openRequestStore, (state) => state.pendingOpens);
+  const startupRestoreDone = useRef(false);
+
+  useEffect(() => {
+    if (activeFolderId === RECENTLY_DELETED_ID) {
+      void closeActiveFileSaved();
+      return;
+    }
+    if (!workspaceReady || !savedStateReady || pendingOpens > 0) return;
+    const savedFilePath = startupRestoreDone.current ? null : (savedState?.selectedFilePath ?? null);
+    const choice = chooseFile(folders, activeFolderId, activeFileId, savedFilePath);
+    if (choice.kind !== "keep") startupRestoreDone.current = true;
+    if (choice.kind === "open") void requestOpenFileById(choice.file.id);
+    if (choice.kind === "close") void closeActiveFileSaved();
+  }, [folders, activeFolderId, workspaceReady, savedState, savedStateReady, activeFileId, pendingOpens]);
+}
+
+export function AppRoot() {
+  useBoot();
+  useAutomaticFileChoice();
+  const density = useStore(layoutSettingsStore, (state) => state.layoutDensity);
+  const layout = useStore(layoutSettingsStore, (state) => state.customEditorLayout);
+  const style = useMemo(
+    () =>
+      ({
+        "--custom-editor-font-size": `${layout.fontSize}px`,
+        "--custom-editor-line-height": String(layout.lineHeight),
+        "--custom-editor-paragraph-spacing": `${layout.paragraphSpacing}px`,
+        "--custom-editor-letter-spacing": `${layout.letterSpacing}px`,
+        "--custom-editor-horizontal-padding": `${layout.horizontalPadding}px`,
+      }) as CSSProperties,
+    [layout],
+  );
+
   return (
-    <div className="app-root">
-      <aside className="sidebar-pane">
-        <div className="window-drag-strip" onMouseDown={() => void window.quilloraHost?.startDragging()} />
-        <nav className="root-list" aria-label="资料夹">
-          {rootFolders.map((root) => (
-            <div key={root.id} className="root-item" title={root.loadError ?? root.path}>
-              <FolderOpen size={16} aria-hidden />
-              <span>{root.name}</span>
-            </div>
-          ))}
-          {initialized && rootFolders.length === 0 && <p className="empty-hint">还没有资料夹</p>}
-        </nav>
-        <div className="root-item recently-deleted">
-          <Trash2 size={16} aria-hidden />
-          <span>最近删除</span>
-        </div>
-      </aside>
-      <section className="file-list-pane" />
-      <main className="editor-pane">{error && <p className="load-error">{error}</p>}</main>
+    <div
+      className={`app-frame density-${density}`}
+      style={style}
+      onContextMenu={(event) => {
+        event.preventDefault();
+        window.getSelection()?.removeAllRanges();
+      }}
+    >
+      <PanelLayout left={<RootSidebar />} middle={<FileListPane />} right={<EditorPane />} />
+      <ToastHost />
     </div>
   );
 }

@@ -1,0 +1,118 @@
+// The desktop window driven over WebDriver by Debian's WebKitWebDriver, under Xvfb. The window
+// opts in with --automation; input is sent as DOM events, since the GTK 4 port simulates none.
+import { spawn, spawnSync } from "node:child_process";
+import { mkdir, mkdtemp, realpath, rm, writeFile } from "node:fs/promises";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { quilloraBinary } from "./quilloraServe.mjs";
+import { writeNotes } from "./workspaceSeed.mjs";
+
+export const webDriverBinary = "/usr/bin/WebKitWebDriver";
+
+export function webDriverAvailable() {
+  return spawnSync(webDriverBinary, ["--version"]).status === 0 && spawnSync("xvfb-run", ["--help"]).status !== null;
+}
+
+async function freePort() {
+  const server = createServer();
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address();
+  await new Promise((resolve) => server.close(resolve));
+  return port;
+}
+
+async function request(base, method, route, body) {
+  const response = await fetch(`${base}${route}`, {
+    method,
+    headers: { "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const answer = await response.json();
+  if (!response.ok) throw new Error(`${method} ${route}: ${JSON.stringify(answer.value ?? answer)}`);
+  return answer.value;
+}
+
+// `settings` receives the folders and returns the AppConfig to seed, as for `quillora serve`;
+// `notes` ({ "Notes/a.md": "text" }) are written below the workspace before the window starts.
+export async function startDesktopWindow({ settings, notes = {} }) {
+  const base = await realpath(await mkdtemp(path.join(tmpdir(), "quillora-desktop-")));
+  const folders = {
+    home: path.join(base, "home"),
+    configHome: path.join(base, "config"),
+    dataHome: path.join(base, "data"),
+    runtime: path.join(base, "runtime"),
+    workspace: path.join(base, "workspace"),
+  };
+  for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true, mode: 0o700 });
+  const settingsFile = path.join(folders.configHome, "com.velmo.quillora", "quillora-config.json");
+  await mkdir(path.dirname(settingsFile), { recursive: true });
+  await writeFile(settingsFile, JSON.stringify(settings(folders), null, 2));
+  await writeNotes(folders.workspace, notes);
+
+  const port = await freePort();
+  const env = {
+    ...process.env,
+    HOME: folders.home,
+    XDG_CONFIG_HOME: folders.configHome,
+    XDG_DATA_HOME: folders.dataHome,
+    XDG_RUNTIME_DIR: folders.runtime,
+    // Cairo rendering makes the window capturable under Xvfb.
+    GSK_RENDERER: "cairo",
+  };
+  const driver = spawn("xvfb-run", ["-a", "-s", "-screen 0 1400x900x24", webDriverBinary, `--port=${port}`], {
+    env,
+    stdio: ["ignore", "pipe", "pipe"],
+    detached: true,
+  });
+  let log = "";
+  driver.stdout.on("data", (chunk) => (log += chunk));
+  driver.stderr.on("data", (chunk) => (log += chunk));
+  const base_url = `http://127.0.0.1:${port}`;
+
+  const stop = async () => {
+    try {
+      process.kill(-driver.pid, "SIGTERM");
+    } catch {
+      // Already gone.
+    }
+    await rm(base, { recursive: true, force: true });
+  };
+
+  try {
+    for (let attempt = 0; ; attempt++) {
+      try {
+        await request(base_url, "GET", "/status");
+        break;
+      } catch (error) {
+        if (attempt > 100) throw error;
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+    }
+    const session = await request(base_url, "POST", "/session", {
+      capabilities: {
+        alwaysMatch: { "webkitgtk:browserOptions": { binary: quilloraBinary, args: ["--automation"] } },
+      },
+    });
+    const route = `/session/${session.sessionId}`;
+    return {
+      ...folders,
+      settingsFile,
+      log: () => log,
+      // Runs `script` (a function body) in the page and returns its value.
+      execute: (script, args = []) => request(base_url, "POST", `${route}/execute/sync`, { script, args }),
+      screenshot: async (file) => {
+        const png = await request(base_url, "GET", `${route}/screenshot`);
+        await mkdir(path.dirname(file), { recursive: true });
+        await writeFile(file, Buffer.from(png, "base64"));
+      },
+      async stop() {
+        await request(base_url, "DELETE", route).catch(() => {});
+        await stop();
+      },
+    };
+  } catch (error) {
+    await stop();
+    throw new Error(`${error.message}\n${log}`);
+  }
+}

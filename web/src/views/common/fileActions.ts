@@ -1,0 +1,65 @@
+import { commandClient } from "../../data/commandClient";
+import type { FileEntry } from "../../data/fileKinds";
+import { workspaceStore } from "../../data/workspaceStore";
+import { validateNodeName } from "../dialogs/nodeName";
+import { showToast } from "../shell/toast";
+import { requestOpenFileById } from "./openRequests";
+
+export async function revealWithToast(path: string, success: string, failure: string): Promise<void> {
+  try {
+    await commandClient.revealInFinder(path);
+    showToast(success);
+  } catch {
+    showToast(failure);
+  }
+}
+
+// Host failures of the tree's own menus are not reported; the views simply stay as they were.
+async function quietly<T>(action: () => Promise<T>): Promise<T | null> {
+  try {
+    return await action();
+  } catch {
+    return null;
+  }
+}
+
+export async function duplicateWithToast(file: Pick<FileEntry, "id" | "rootFolderId">): Promise<void> {
+  try {
+    const copyId = await workspaceStore.getState().duplicateFile(file.id);
+    if (commandClient.isHostAvailable) await quietly(() => workspaceStore.getState().refreshRootFolder(file.rootFolderId));
+    showToast(copyId ? "已在同一文件夹复制文件" : "复制失败");
+  } catch {
+    showToast("复制文件失败");
+  }
+}
+
+export async function togglePinWithToast(file: { id: string; pinned?: boolean | null }): Promise<void> {
+  const wasPinned = Boolean(file.pinned);
+  await quietly(async () => workspaceStore.getState().togglePinnedFile(file.id));
+  showToast(wasPinned ? "已取消置顶" : "已置顶文件");
+}
+
+export function pinLabelFor(file: { pinned?: boolean | null }): string {
+  return file.pinned ? "取消置顶" : "置顶文件";
+}
+
+export async function createNoteWithToast(targetId: string, targetName: string): Promise<void> {
+  const id = await quietly(() => workspaceStore.getState().createMockFile(targetId));
+  if (!id) return;
+  await requestOpenFileById(id);
+  showToast(`已在“${targetName}”下新建文件`);
+}
+
+// The browser prompt for a folder name; a typed name gets the same check as a rename.
+export async function createFolderWithToast(targetId: string, targetName: string): Promise<void> {
+  const answer = window.prompt("新建文件夹名称", "新建文件夹");
+  if (answer !== null) {
+    const problem = validateNodeName(answer);
+    if (problem) {
+      showToast(problem);
+      return;
+    }
+  }
+  const id = await quietly(() => workspaceStore.getState().createMockSubfolder(targetId, answer ?? undefined));
+  if (id) showToast(`已在“${targetName}”下新建文件夹`);
+}

@@ -1,0 +1,45 @@
+import { createStore } from "zustand/vanilla";
+import { openDocumentStore } from "../../data/openDocumentStore";
+import { workspaceStore } from "../../data/workspaceStore";
+import { allFileEntries } from "./workspaceFiles";
+
+// Switches the user asked for and that are still saving the previous file. While one is under
+// way the automatic file choice stands aside, so the clicked file wins over the folder's first.
+export const openRequestStore = createStore<{ pendingOpens: number }>(() => ({ pendingOpens: 0 }));
+
+const countPending = (delta: number) =>
+  openRequestStore.setState({ pendingOpens: openRequestStore.getState().pendingOpens + delta });
+
+// Opens a file through the guarded switch, given the files of the workspace as they are now.
+export async function requestOpenFileById(fileId: string): Promise<boolean> {
+  countPending(1);
+  try {
+    return await openDocumentStore
+      .getState()
+      .requestOpenFile(fileId, allFileEntries(workspaceStore.getState().folders));
+  } finally {
+    countPending(-1);
+  }
+}
+
+// The pending-note rule: nothing new is created while a just-made note is still blank.
+export function hasBlankPendingNote(state = openDocumentStore.getState()): boolean {
+  const pending = state.pendingEmptyFile;
+  return pending !== null && !(state.contents[pending.id] ?? "").trim();
+}
+
+export const pendingNoteTitle = "请先输入内容，或切换后自动清理当前空文件";
+
+// Leaves the open file without losing edits: an editable file with unsaved text is saved first,
+// and the file stays open when that save fails.
+export async function closeActiveFileSaved(): Promise<void> {
+  const documents = openDocumentStore.getState();
+  const activeId = documents.activeFileId;
+  if (activeId === null) return;
+  const entry = allFileEntries(workspaceStore.getState().folders).find(
+    (file) => file.id === activeId || file.path === activeId,
+  );
+  const unsaved = (documents.contents[activeId] ?? "") !== (documents.savedContents[activeId] ?? "");
+  if (entry?.editable && unsaved && !(await documents.saveFileContent(activeId, entry.path))) return;
+  if (openDocumentStore.getState().activeFileId === activeId) openDocumentStore.getState().closeFile();
+}

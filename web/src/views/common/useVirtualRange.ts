@@ -1,0 +1,65 @@
+import { useCallback, useLayoutEffect, useState } from "react";
+import type { RefObject } from "react";
+
+export interface VirtualRange {
+  start: number;
+  end: number;
+}
+
+// Rows drawn beyond each edge of the view, so a fast scroll does not show gaps.
+const overscanRows = 6;
+// Before the first layout, assume a tall window rather than drawing nothing.
+const initialViewportHeight = 900;
+
+export function visibleRange(
+  scrollTop: number,
+  viewportHeight: number,
+  listOffset: number,
+  rowHeight: number,
+  count: number,
+): VirtualRange {
+  const first = Math.floor((scrollTop - listOffset) / rowHeight);
+  const last = Math.ceil((scrollTop - listOffset + viewportHeight) / rowHeight);
+  return { start: Math.max(0, first - overscanRows), end: Math.min(count, Math.max(0, last + overscanRows)) };
+}
+
+// Which of `count` equally tall rows of `list` lie in or near the visible part of `scroller`
+// (the list's own scrolling element, or an ancestor that scrolls it with other content).
+export function useVirtualRange(
+  scroller: RefObject<HTMLElement | null>,
+  list: RefObject<HTMLElement | null>,
+  count: number,
+  rowHeight: number,
+): VirtualRange {
+  const [range, setRange] = useState<VirtualRange>(() => visibleRange(0, initialViewportHeight, 0, rowHeight, count));
+
+  const update = useCallback(() => {
+    const scrollElement = scroller.current;
+    const listElement = list.current;
+    if (!scrollElement || !listElement) return;
+    const offset =
+      scrollElement === listElement
+        ? 0
+        : listElement.getBoundingClientRect().top - scrollElement.getBoundingClientRect().top + scrollElement.scrollTop;
+    const height = scrollElement.clientHeight || initialViewportHeight;
+    const next = visibleRange(scrollElement.scrollTop, height, offset, rowHeight, count);
+    setRange((current) => (current.start === next.start && current.end === next.end ? current : next));
+  }, [scroller, list, count, rowHeight]);
+
+  // Content above the list (other roots, expanded folders) moves it without a scroll.
+  useLayoutEffect(update);
+
+  useLayoutEffect(() => {
+    const scrollElement = scroller.current;
+    if (!scrollElement) return;
+    scrollElement.addEventListener("scroll", update, { passive: true });
+    const resize = new ResizeObserver(update);
+    resize.observe(scrollElement);
+    return () => {
+      scrollElement.removeEventListener("scroll", update);
+      resize.disconnect();
+    };
+  }, [scroller, update]);
+
+  return range;
+}

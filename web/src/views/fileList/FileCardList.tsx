@@ -1,0 +1,80 @@
+import { forwardRef, useEffect, useImperativeHandle, useRef } from "react";
+import type { MouseEvent } from "react";
+import { useStore } from "zustand";
+import type { FileEntry } from "../../data/fileKinds";
+import { getPreviewKey, previewStore } from "../../data/previewStore";
+import { useVirtualRange } from "../common/useVirtualRange";
+import { FileCard } from "./FileCard";
+
+export const cardHeight = 100;
+export const cardHeightWithFolder = 120;
+
+export interface FileCardListHandle {
+  scrollToTop: () => void;
+}
+
+interface FileCardListProps {
+  cards: readonly FileEntry[];
+  activeFileId: string | null;
+  showParentFolder: boolean;
+  // Changes of these bring the open card back into view.
+  revealKey: string;
+  onOpen: (file: FileEntry) => void;
+  onContextMenu: (file: FileEntry, event: MouseEvent) => void;
+}
+
+// Only the cards in and near the view are mounted; the list keeps the full height for the scroll bar.
+export const FileCardList = forwardRef<FileCardListHandle, FileCardListProps>(function FileCardList(
+  { cards, activeFileId, showParentFolder, revealKey, onOpen, onContextMenu },
+  handle,
+) {
+  const scroller = useRef<HTMLDivElement>(null);
+  const rowHeight = showParentFolder ? cardHeightWithFolder : cardHeight;
+  const { start, end } = useVirtualRange(scroller, scroller, cards.length, rowHeight);
+  const previews = useStore(previewStore, (state) => state.previews);
+  const activeIndex = cards.findIndex((file) => file.id === activeFileId);
+
+  useImperativeHandle(handle, () => ({ scrollToTop: () => scroller.current?.scrollTo({ top: 0 }) }), []);
+
+  useEffect(() => {
+    if (activeIndex < 0) return;
+    const frame = requestAnimationFrame(() => {
+      const list = scroller.current;
+      if (!list) return;
+      const top = activeIndex * rowHeight;
+      const wholeInView = top >= list.scrollTop && top + rowHeight <= list.scrollTop + list.clientHeight;
+      if (!wholeInView) list.scrollTo({ top: top - (list.clientHeight - rowHeight) / 2, behavior: "smooth" });
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [activeIndex, rowHeight, revealKey]);
+
+  if (cards.length === 0) {
+    return (
+      <div ref={scroller} className="file-card-list" role="listbox" aria-label="文件">
+        <p className="list-empty">此资料夹没有直属的可打开文件</p>
+      </div>
+    );
+  }
+  return (
+    <div ref={scroller} className="file-card-list" role="listbox" aria-label="文件">
+      <div className="file-card-track" style={{ height: cards.length * rowHeight }}>
+        {cards.slice(start, end).map((file, offset) => {
+          const entry = previews[getPreviewKey(file)];
+          return (
+            <FileCard
+              key={file.id}
+              file={file}
+              preview={entry?.preview ?? null}
+              previewStatus={entry?.status ?? "idle"}
+              selected={file.id === activeFileId}
+              showParentFolder={showParentFolder}
+              top={(start + offset) * rowHeight}
+              onOpen={onOpen}
+              onContextMenu={onContextMenu}
+            />
+          );
+        })}
+      </div>
+    </div>
+  );
+});

@@ -1,0 +1,44 @@
+import { useRef } from "react";
+import type { PointerEvent as ReactPointerEvent } from "react";
+import { clampPaneWidth, paneWidthLimits, type ResizablePane } from "./panelWidths";
+
+interface PanelDividerProps {
+  pane: ResizablePane;
+  width: number;
+  onWidth: (width: number) => void;
+}
+
+// A 1 px line with a wider grab zone; dragging resizes the pane to its left.
+export function PanelDivider({ pane, width, onWidth }: PanelDividerProps) {
+  const drag = useRef<{ startX: number; startWidth: number } | null>(null);
+
+  const onPointerDown = (event: ReactPointerEvent<HTMLDivElement>) => {
+    if (event.button !== 0) return;
+    event.preventDefault();
+    drag.current = { startX: event.clientX, startWidth: width };
+    event.currentTarget.setPointerCapture(event.pointerId);
+  };
+  const onPointerMove = (event: ReactPointerEvent<HTMLDivElement>) => {
+    if (!drag.current) return;
+    onWidth(clampPaneWidth(pane, drag.current.startWidth + event.clientX - drag.current.startX));
+  };
+  const endDrag = (event: ReactPointerEvent<HTMLDivElement>) => {
+    if (!drag.current) return;
+    drag.current = null;
+    if (event.currentTarget.hasPointerCapture(event.pointerId)) event.currentTarget.releasePointerCapture(event.pointerId);
+  };
+
+  return (
+    <div
+      className="panel-divider"
+      data-pane={pane}
+      role="separator"
+      aria-orientation="vertical"
+      onPointerDown={onPointerDown}
+      onPointerMove={onPointerMove}
+      onPointerUp={endDrag}
+      onPointerCancel={endDrag}
+      onDoubleClick={() => onWidth(paneWidthLimits[pane].initial)}
+    />
+  );
+}

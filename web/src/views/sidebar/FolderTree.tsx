@@ -1,0 +1,82 @@
+import { useCallback, useMemo, useRef } from "react";
+import type { MouseEvent, RefObject } from "react";
+import { useStore } from "zustand";
+import { openDocumentStore } from "../../data/openDocumentStore";
+import type { FileTreeNode } from "../../data/records";
+import { treeExpansionStore } from "../../data/treeExpansionStore";
+import { workspaceStore } from "../../data/workspaceStore";
+import type { WorkspaceFolder } from "../../data/workspaceTree";
+import { requestOpenFileById } from "../common/openRequests";
+import { useVirtualRange } from "../common/useVirtualRange";
+import { takeContextMenuEvent } from "../menus/NodeContextMenu";
+import { directoryMenu, fileMenu } from "./treeNodeMenus";
+import { cachedFileCounts } from "./treeCounts";
+import { visibleTreeRows } from "./treeRows";
+import type { SidebarActions } from "./sidebarMenus";
+import { TreeRow } from "./TreeRow";
+
+export const treeRowHeight = 28;
+
+interface FolderTreeProps {
+  root: WorkspaceFolder;
+  scroller: RefObject<HTMLElement | null>;
+  actions: SidebarActions;
+}
+
+// A root's tree as one list of rows, only those near the view mounted, so folders with
+// thousands of entries scroll as lightly as small ones.
+export function FolderTree({ root, scroller, actions }: FolderTreeProps) {
+  const expandedIds = useStore(treeExpansionStore, (state) => state.expandedIds);
+  const activeFolderId = useStore(workspaceStore, (state) => state.activeFolderId);
+  const activeFileId = useStore(openDocumentStore, (state) => state.activeFileId);
+  const tree = root.tree ?? [];
+  const rows = useMemo(() => visibleTreeRows(tree, expandedIds), [tree, expandedIds]);
+  const counts = cachedFileCounts(tree);
+  const list = useRef<HTMLDivElement>(null);
+  const { start, end } = useVirtualRange(scroller, list, rows.length, treeRowHeight);
+  const parentOf = useMemo(() => new Map(rows.map((row) => [row.node.id, row.parentFolderId])), [rows]);
+
+  const onClick = useCallback(
+    (node: FileTreeNode) => {
+      const documents = openDocumentStore.getState();
+      if (node.kind === "directory") {
+        void documents.runAfterPendingCleanup(async () => workspaceStore.getState().selectFolder(node.id));
+        treeExpansionStore.getState().toggleExpanded(node.id);
+        return;
+      }
+      const open = async () => {
+        workspaceStore.getState().selectFolder(parentOf.get(node.id) ?? root.id);
+        await requestOpenFileById(node.id);
+      };
+      if (documents.pendingEmptyFile?.id === node.id) void open();
+      else void documents.runAfterPendingCleanup(open);
+    },
+    [parentOf, root.id],
+  );
+
+  const onMenu = useCallback(
+    (node: FileTreeNode, event: MouseEvent) => {
+      takeContextMenuEvent(event);
+      actions.openMenu(event, node.kind === "directory" ? directoryMenu(node, actions) : fileMenu(node, root, actions));
+    },
+    [actions, root],
+  );
+
+  return (
+    <div ref={list} className="folder-tree" role="group" style={{ height: rows.length * treeRowHeight }}>
+      {rows.slice(start, end).map((row, offset) => (
+        <TreeRow
+          key={row.node.id}
+          node={row.node}
+          depth={row.depth}
+          top={(start + offset) * treeRowHeight}
+          active={row.node.kind === "directory" ? row.node.id === activeFolderId : row.node.id === activeFileId}
+          expanded={expandedIds.has(row.node.id)}
+          count={counts.byDirectory.get(row.node.id) ?? 0}
+          onClick={onClick}
+          onMenu={onMenu}
+        />
+      ))}
+    </div>
+  );
+}

@@ -1,0 +1,71 @@
+import { useCallback, useMemo, useRef, useState } from "react";
+import { useStore } from "zustand";
+import { commandClient } from "../../data/commandClient";
+import { workspaceStore } from "../../data/workspaceStore";
+import { rootsInOrder } from "../common/workspaceFiles";
+import { NewRootFolderDialog } from "../dialogs/NewRootFolderDialog";
+import { RenameDialog } from "../dialogs/RenameDialog";
+import { NodeContextMenu, type NodeContextMenuProps } from "../menus/NodeContextMenu";
+import { RecentlyDeletedEntry } from "../recentlyDeleted/RecentlyDeletedEntry";
+import { AllFilesRow } from "./AllFilesRow";
+import { createRootFolderWithToast } from "./rootFolderCreation";
+import { RootGroup } from "./RootGroup";
+import { SidebarHeader } from "./SidebarHeader";
+import type { RenameRequest, SidebarActions } from "./sidebarMenus";
+import { useRootReorder } from "./useRootReorder";
+
+export function RootSidebar() {
+  const folders = useStore(workspaceStore, (state) => state.folders);
+  const roots = useMemo(() => rootsInOrder(folders), [folders]);
+  const scroller = useRef<HTMLDivElement>(null);
+  const [menu, setMenu] = useState<NodeContextMenuProps | null>(null);
+  const [rename, setRename] = useState<RenameRequest | null>(null);
+  const [newRootOpen, setNewRootOpen] = useState(false);
+  const { drag, onRootPointerDown, isSwallowedClick } = useRootReorder();
+
+  const closeMenu = useCallback(() => setMenu(null), []);
+  const actions = useMemo<SidebarActions>(
+    () => ({
+      openMenu: (at, request) => setMenu({ ...request, x: at.clientX, y: at.clientY, onClose: closeMenu }),
+      openRename: setRename,
+      openNewRootFolder: () => setNewRootOpen(true),
+    }),
+    [closeMenu],
+  );
+
+  return (
+    <aside className="root-sidebar" aria-label="资料夹">
+      <SidebarHeader onNewRootFolder={actions.openNewRootFolder} />
+      <div ref={scroller} className="sidebar-scroll">
+        <AllFilesRow actions={actions} />
+        {roots.map((root) => (
+          <RootGroup
+            key={root.id}
+            root={root}
+            scroller={scroller}
+            actions={actions}
+            drag={drag}
+            onRootPointerDown={onRootPointerDown}
+            isSwallowedClick={isSwallowedClick}
+          />
+        ))}
+        <RecentlyDeletedEntry />
+      </div>
+      {menu && <NodeContextMenu {...menu} />}
+      <RenameDialog
+        open={rename !== null}
+        title={rename?.title ?? ""}
+        initialName={rename?.initialName ?? ""}
+        kind={rename?.kind ?? "file"}
+        onRename={rename?.onRename ?? (async () => undefined)}
+        onClose={() => setRename(null)}
+      />
+      <NewRootFolderDialog
+        open={newRootOpen}
+        onClose={() => setNewRootOpen(false)}
+        onCreate={(name) => void createRootFolderWithToast(name)}
+        locationHint={commandClient.isHostAvailable ? "系统文件夹选择器" : "桌面 / Desktop（Mock）"}
+      />
+    </aside>
+  );
+}

@@ -1,0 +1,83 @@
+import { openDocumentStore } from "../../data/openDocumentStore";
+import type { FileTreeNode } from "../../data/records";
+import { workspaceStore } from "../../data/workspaceStore";
+import type { WorkspaceFolder } from "../../data/workspaceTree";
+import {
+  createFolderWithToast,
+  createNoteWithToast,
+  duplicateWithToast,
+  pinLabelFor,
+  revealWithToast,
+  togglePinWithToast,
+} from "../common/fileActions";
+import { hasBlankPendingNote, pendingNoteTitle, requestOpenFileById } from "../common/openRequests";
+import { moveTreeNodeToRecentlyDeleted } from "../common/recentlyDeletedMoves";
+import { showToast } from "../shell/toast";
+import type { MenuRequest, SidebarActions } from "./sidebarMenus";
+
+const revealFolder = (path: string) => revealWithToast(path, "已在访达中打开", `阶段 A Mock：在访达中打开 ${path}`);
+
+function newItemsIn(targetId: string, targetName: string): MenuRequest {
+  return {
+    onNewFolder: () => void createFolderWithToast(targetId, targetName),
+    onNewFile: () => void createNoteWithToast(targetId, targetName),
+    newFileDisabled: hasBlankPendingNote(),
+    newFileDisabledTitle: pendingNoteTitle,
+  };
+}
+
+export function rootMenu(root: WorkspaceFolder): MenuRequest {
+  return {
+    onOpenInFinder: () => void revealFolder(root.path),
+    ...newItemsIn(root.id, root.name),
+    deleteLabel: "移除入口",
+    onDelete: () =>
+      void workspaceStore
+        .getState()
+        .removeFolder(root.id)
+        .then(() => showToast("已移除文件夹入口，真实文件未受影响"))
+        .catch(() => undefined),
+  };
+}
+
+export function directoryMenu(node: FileTreeNode, actions: SidebarActions): MenuRequest {
+  return {
+    onOpenInFinder: () => void revealFolder(node.path),
+    onRename: () =>
+      actions.openRename({
+        title: "重命名文件夹",
+        initialName: node.name,
+        kind: "directory",
+        onRename: async (name) => {
+          await workspaceStore.getState().renameTreeFolder(node.path, name);
+          showToast("已重命名文件夹");
+        },
+      }),
+    ...newItemsIn(node.id, node.name),
+    deleteLabel: "移到最近删除",
+    onDelete: () => void moveTreeNodeToRecentlyDeleted(node),
+  };
+}
+
+export function fileMenu(node: FileTreeNode, root: WorkspaceFolder, actions: SidebarActions): MenuRequest {
+  return {
+    onOpenInFinder: () => void revealFolder(node.path),
+    onDuplicate: () => void duplicateWithToast({ id: node.id, rootFolderId: root.id }),
+    pinLabel: pinLabelFor(node),
+    onTogglePin: () => void togglePinWithToast(node),
+    onRename: () =>
+      actions.openRename({
+        title: "重命名文件",
+        initialName: node.name,
+        kind: "file",
+        onRename: async (name) => {
+          const wasOpen = openDocumentStore.getState().activeFileId === node.id;
+          const newId = await workspaceStore.getState().renameFile(node.path, name);
+          if (wasOpen) await requestOpenFileById(newId);
+          showToast("已重命名文件");
+        },
+      }),
+    deleteLabel: "移到最近删除",
+    onDelete: () => void moveTreeNodeToRecentlyDeleted(node),
+  };
+}
