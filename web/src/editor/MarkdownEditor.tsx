@@ -1,0 +1,118 @@
+import { useEffect, useRef, useState } from "react";
+import { repaintCaret } from "./caretPlacement";
+import type { EditorCommandApi, EnterEditRequest } from "./editorCommands";
+import { cleanEditorMarkdown, prepareMarkdownForEditor, splitFrontMatter } from "./editorMarkdown";
+import type { MilkdownEditorHandle } from "./milkdownEditor";
+import "./markdownEditor.css";
+
+let libraryLoad: Promise<typeof import("./milkdownEditor")> | null = null;
+
+// The library arrives on demand; asking early (when a Markdown file opens) hides the wait.
+export function loadMarkdownEditorLibrary() {
+  libraryLoad ??= import("./milkdownEditor");
+  return libraryLoad;
+}
+
+export interface MarkdownEditorProps {
+  value: string;
+  readOnly?: boolean;
+  autoFocusStart?: boolean;
+  initialSelectionCoords?: EnterEditRequest | null;
+  onChange: (text: string) => void;
+  onReady?: (api: EditorCommandApi | null) => void;
+  onVisualReady?: () => void;
+  onInitialSelectionApplied?: () => void;
+  // Receives a function that reports an edit the library has not announced yet (before a save
+  // at quit), and null when the editor goes away.
+  onFlushReady?: (flush: (() => void) | null) => void;
+}
+
+const afterTwoFrames = (action: () => void) => requestAnimationFrame(() => requestAnimationFrame(action));
+
+export function MarkdownEditor(props: MarkdownEditorProps) {
+  const hostRef = useRef<HTMLDivElement>(null);
+  const propsRef = useRef(props);
+  propsRef.current = props;
+  const readOnlyRef = useRef(props.readOnly ?? false);
+  const handleRef = useRef<MilkdownEditorHandle | null>(null);
+  const destroyedRef = useRef(false);
+  // The value is read once: the pane recreates the editor when it reloads a file.
+  const [{ frontMatter, body }] = useState(() => splitFrontMatter(props.value));
+
+  const placeCaretFromRequest = () => {
+    const request = propsRef.current.initialSelectionCoords;
+    if (!request) return;
+    afterTwoFrames(() => {
+      if (destroyedRef.current || !handleRef.current) return;
+      handleRef.current.placeCaret(request);
+      propsRef.current.onInitialSelectionApplied?.();
+    });
+  };
+
+  useEffect(() => {
+    const host = hostRef.current!;
+    destroyedRef.current = false;
+    let created: Promise<void> | null = null;
+    let handle: MilkdownEditorHandle | null = null;
+    const report = (markdown: string) => {
+      if (destroyedRef.current || readOnlyRef.current) return;
+      propsRef.current.onChange(frontMatter + cleanEditorMarkdown(markdown));
+    };
+    void (async () => {
+      const library = await loadMarkdownEditorLibrary();
+      if (destroyedRef.current) return;
+      handle = library.createMilkdownEditor({
+        host,
+        markdown: prepareMarkdownForEditor(body),
+        isReadOnly: () => readOnlyRef.current,
+        onMarkdownUpdated: report,
+      });
+      created = handle.create();
+      await created;
+      if (destroyedRef.current) return;
+      handleRef.current = handle;
+      handle.refreshEditable();
+      repaintCaret(host);
+      afterTwoFrames(() => {
+        if (!destroyedRef.current) propsRef.current.onVisualReady?.();
+      });
+      propsRef.current.onReady?.(handle.api());
+      const flushingHandle = handle;
+      propsRef.current.onFlushReady?.(() => {
+        const markdown = flushingHandle.pendingMarkdown();
+        if (markdown !== null) report(markdown);
+      });
+      if (readOnlyRef.current) return;
+      if (propsRef.current.autoFocusStart) handle.focusStart();
+      else placeCaretFromRequest();
+    })();
+    return () => {
+      destroyedRef.current = true;
+      handleRef.current = null;
+      propsRef.current.onReady?.(null);
+      propsRef.current.onFlushReady?.(null);
+      if (created && handle) {
+        const ending = handle;
+        void created.then(() => ending.destroy()).catch(() => undefined);
+      }
+    };
+    // Created once per mount; the inputs that may change are read through refs.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  useEffect(() => {
+    const readOnly = props.readOnly ?? false;
+    if (readOnlyRef.current === readOnly) return;
+    readOnlyRef.current = readOnly;
+    handleRef.current?.refreshEditable();
+    if (!readOnly && handleRef.current) placeCaretFromRequest();
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [props.readOnly]);
+
+  return (
+    <>
+      {frontMatter && <pre className="editor-front-matter">{frontMatter.trimEnd()}</pre>}
+      <div ref={hostRef} className={`milkdown-host${props.readOnly ? " is-readonly" : ""}`} />
+    </>
+  );
+}

@@ -1,0 +1,155 @@
+// The toolbar's commands on the WYSIWYG editor, mapped to the editor library's command registry.
+import type { Editor } from "@milkdown/kit/core";
+import { editorViewCtx, parserCtx, schemaCtx } from "@milkdown/kit/core";
+import { Slice } from "@milkdown/kit/prose/model";
+import { type Selection, TextSelection } from "@milkdown/kit/prose/state";
+import type { EditorView } from "@milkdown/kit/prose/view";
+import { callCommand } from "@milkdown/kit/utils";
+import { type EditorCommandApi, type FormattingCommand, imageAltText, linkAddressOf, linkPlaceholderText } from "./editorCommands";
+import { highlightNodeType } from "./highlightSpanTransform";
+
+const metadataFence = "```yaml";
+
+export function createMilkdownCommandApi(editor: Editor, afterCommand: () => void): EditorCommandApi {
+  let remembered: Selection | null = null;
+  const view = () => editor.ctx.get(editorViewCtx);
+  const call = (name: string, payload?: unknown) => editor.action(callCommand(name, payload));
+
+  const restoreSelection = (target: EditorView) => {
+    target.focus();
+    if (!remembered || remembered.eq(target.state.selection)) return;
+    try {
+      const restored = TextSelection.create(target.state.doc, remembered.from, remembered.to);
+      target.dispatch(target.state.tr.setSelection(restored));
+    } catch {
+      // The document changed under the remembered selection.
+      remembered = null;
+    }
+  };
+
+  const finish = <T,>(target: EditorView, result: T) => {
+    remembered = target.state.selection;
+    target.focus();
+    afterCommand();
+    return result;
+  };
+
+  const replaceWithMarkdown = (target: EditorView, markdown: string) => {
+    const doc = editor.ctx.get(parserCtx)(markdown);
+    const { selection } = target.state;
+    const open = selection.content();
+    target.dispatch(target.state.tr.replaceSelection(new Slice(doc.content, open.openStart, open.openEnd)));
+  };
+
+  const toggleEmphasis = (target: EditorView) => {
+    const mark = target.state.schema.marks.emphasis;
+    if (!mark) return call("ToggleEmphasis");
+    const { from, to, empty } = target.state.selection;
+    const tr = target.state.tr;
+    if (empty) {
+      const stored = target.state.storedMarks ?? target.state.selection.$from.marks();
+      target.dispatch(mark.isInSet(stored) ? tr.removeStoredMark(mark) : tr.addStoredMark(mark.create()));
+    } else {
+      target.dispatch(target.state.doc.rangeHasMark(from, to, mark) ? tr.removeMark(from, to, mark) : tr.addMark(from, to, mark.create()));
+    }
+    return true;
+  };
+
+  const runCommand = (target: EditorView, command: FormattingCommand, argument?: string): boolean => {
+    const schema = editor.ctx.get(schemaCtx);
+    switch (command) {
+      case "undo":
+        return call("Undo");
+      case "redo":
+        return call("Redo");
+      case "paragraph":
+        return call("TurnIntoText");
+      case "bold":
+        return call("ToggleStrong");
+      case "italic":
+        return toggleEmphasis(target);
+      case "strikethrough":
+        return call("ToggleStrikeThrough");
+      case "inline-code":
+        return call("ToggleInlineCode");
+      case "bullet-list":
+        return call("WrapInBulletList");
+      case "ordered-list":
+        return call("WrapInOrderedList");
+      case "task-list":
+        return call("WrapInBlockType", { nodeType: schema.nodes.list_item, attrs: { checked: false } });
+      case "link": {
+        const href = linkAddressOf(argument);
+        if (target.state.selection.empty) {
+          target.dispatch(target.state.tr.insertText(`[${linkPlaceholderText}](${href})`));
+          return true;
+        }
+        return call("ToggleLink", { href });
+      }
+      case "image":
+        return call("InsertImage", { src: argument ?? "", alt: imageAltText });
+      case "table":
+        return call("InsertTable", { row: 3, col: 3 });
+      case "code-block":
+        return call("CreateCodeBlock");
+      case "blockquote":
+        return call("WrapInBlockquote");
+      case "hr":
+        return call("InsertHr");
+      case "metadata": {
+        // Front matter parses only at the top of a file; inside the document metadata is a YAML block.
+        const { from, to } = target.state.selection;
+        const selected = target.state.doc.textBetween(from, to, "\n");
+        replaceWithMarkdown(target, `${metadataFence}\n${selected}\n\`\`\``);
+        return true;
+      }
+    }
+  };
+
+  return {
+    rememberSelection() {
+      const { selection } = view().state;
+      if (!selection.empty) {
+        remembered = selection;
+        return true;
+      }
+      return remembered !== null && !remembered.empty;
+    },
+    insertText(text) {
+      const target = view();
+      restoreSelection(target);
+      target.dispatch(target.state.tr.insertText(text));
+      return finish(target, true);
+    },
+    insertMarkdown(text) {
+      const target = view();
+      restoreSelection(target);
+      replaceWithMarkdown(target, text);
+      return finish(target, true);
+    },
+    run(command, argument) {
+      const target = view();
+      restoreSelection(target);
+      return finish(target, runCommand(target, command, argument));
+    },
+    heading(level) {
+      const target = view();
+      restoreSelection(target);
+      return finish(target, level === 0 ? call("TurnIntoText") : call("WrapInHeading", level));
+    },
+    applyColor(textColor, backgroundColor) {
+      const target = view();
+      restoreSelection(target);
+      const markType = target.state.schema.marks[highlightNodeType];
+      const { from, to, empty } = target.state.selection;
+      if (empty || !markType) return false;
+      const tr = target.state.tr
+        .removeMark(from, to, markType)
+        .addMark(from, to, markType.create({ textColor, backgroundColor }))
+        .removeStoredMark(markType)
+        .scrollIntoView();
+      target.dispatch(tr);
+      return finish(target, true);
+    },
+  };
+}
