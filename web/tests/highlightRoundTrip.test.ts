@@ -1,5 +1,4 @@
 // The highlight mark and the printing rules through the editor library's real parser and printer.
-import { parserCtx, serializerCtx } from "@milkdown/kit/core";
 import { afterEach, describe, expect, it } from "vitest";
 import { cleanEditorMarkdown, prepareMarkdownForEditor } from "../src/editor/editorMarkdown";
 import { type MilkdownEditorHandle, createMilkdownEditor } from "../src/editor/milkdownEditor";
