@@ -8,6 +8,7 @@ namespace quillora {
 inline constexpr char const page_bridge_script[] = R"JS((() => {
   if (window.quilloraHost) return;
   const listeners = new Map();
+  const keepaliveLimit = 60000;
   const stream = new EventSource("/api/events");
   // A call waits until the event stream is connected (or has failed once), so events caused
   // by a call, such as those of a new watcher, cannot slip past the listener.
@@ -30,12 +31,16 @@ inline constexpr char const page_bridge_script[] = R"JS((() => {
     async invoke(command, args) {
       await streamSettled;
       let response;
+      const body = JSON.stringify({ command: String(command), args: args ?? {} });
       try {
         response = await fetch("/api/invoke", {
           method: "POST",
           headers: { "Content-Type": "application/json" },
-          body: JSON.stringify({ command: String(command), args: args ?? {} }),
+          body,
           cache: "no-store",
+          // A save started as the page goes away still reaches the host (browsers allow this
+          // for bodies up to 64 KiB).
+          keepalive: (body.length < keepaliveLimit ? new TextEncoder().encode(body).length : body.length) < keepaliveLimit,
         });
       } catch (error) {
         throw `quillora serve is not reachable: ${error.message}`;

@@ -11,6 +11,9 @@ namespace quillora {
 namespace {
 
 constexpr char const index_path[] = "index.html";
+// The bridge is a file of the app, so the page's policy of scripts from the app only admits it.
+constexpr char const bridge_path[] = "/quillora-bridge.js";
+constexpr char const policy_meta[] = "<meta http-equiv=\"Content-Security-Policy\" content=\"";
 
 Result<std::string> index_with_bridge()
 {
@@ -24,8 +27,20 @@ Result<std::string> index_with_bridge()
     std::size_t head_end = head == std::string::npos ? head : html->find('>', head);
     if (head_end == std::string::npos)
         return make_error("the embedded index.html has no <head>");
-    html->insert(head_end + 1, std::string("<script>") + page_bridge_script + "</script>");
+    html->insert(head_end + 1, std::string("<script src=\"") + bridge_path + "\"></script>");
     return std::move(*html);
+}
+
+// The page's own policy (from its meta element) also goes out as a header, which adds what a
+// meta element cannot say: no page may frame this one.
+std::string policy_header_of(std::string const& html)
+{
+    std::size_t start = html.find(policy_meta);
+    if (start == std::string::npos)
+        return "frame-ancestors 'none'";
+    start += sizeof(policy_meta) - 1;
+    std::size_t end = html.find('"', start);
+    return html.substr(start, end - start) + "; frame-ancestors 'none'";
 }
 
 bool list_has(GSList* list, char const* name)
@@ -52,16 +67,27 @@ bool accepts_gzip(SoupMessageHeaders* request_headers)
 
 }
 
-Result<StaticFiles> StaticFiles::create() { return StaticFiles(TRY(index_with_bridge())); }
+Result<StaticFiles> StaticFiles::create()
+{
+    std::string html = TRY(index_with_bridge());
+    std::string policy = policy_header_of(html);
+    return StaticFiles(std::move(html), std::move(policy));
+}
 
 bool StaticFiles::serve(SoupServerMessage* message, std::string_view path) const
 {
+    SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+    if (path == bridge_path) {
+        soup_message_headers_replace(headers, "Cache-Control", "no-store");
+        respond(message, SOUP_STATUS_OK, "text/javascript", page_bridge_script);
+        return true;
+    }
     EmbeddedAsset const* asset = find_asset(path);
     if (!asset)
         return false;
-    SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
     if (std::strcmp(asset->path, index_path) == 0) {
         soup_message_headers_replace(headers, "Cache-Control", "no-store");
+        soup_message_headers_replace(headers, "Content-Security-Policy", m_policy.c_str());
         respond(message, SOUP_STATUS_OK, asset->mime_type, m_index_html);
         return true;
     }

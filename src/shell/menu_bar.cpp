@@ -50,9 +50,10 @@ void install_menu_bar(GtkApplication* app, GtkApplicationWindow* window, WebKitW
         gtk_show_about_dialog(GTK_WINDOW(window), "program-name", "Quillora", "version", QUILLORA_VERSION, "comments",
             "Quillora local Markdown editor", "logo-icon-name", "com.velmo.quillora", nullptr);
     }), window);
-    add_action(app_actions, "quit", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer app) {
-        g_application_quit(G_APPLICATION(app));
-    }), app);
+    // Quitting closes the one window, which first lets the page save; the app ends with it.
+    add_action(app_actions, "quit", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer window) {
+        gtk_window_close(GTK_WINDOW(window));
+    }), window);
     add_action(window_actions, "close", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer window) {
         gtk_window_close(GTK_WINDOW(window));
     }), window);

@@ -3,6 +3,7 @@
 #include "app/call_queue.h"
 #include "app/main_thread.h"
 #include "shell/asset_scheme.h"
+#include "shell/close_flush.h"
 #include "shell/folder_picker.h"
 #include "shell/menu_bar.h"
 #include "shell/script_bridge.h"
@@ -29,6 +30,7 @@ struct Application {
     std::unique_ptr<GtkFolderPicker> picker;
     std::unique_ptr<CallQueue> queue;
     std::unique_ptr<ScriptBridge> bridge;
+    std::unique_ptr<CloseFlush> close_flush;
     std::string allowed_origin;
     std::chrono::steady_clock::time_point started { std::chrono::steady_clock::now() };
     bool exit_after_first_command { false };
@@ -181,6 +183,7 @@ void activate(GtkApplication* gtk_app, gpointer data)
     };
 
     gtk_window_set_child(app->window, GTK_WIDGET(app->view));
+    app->close_flush = std::make_unique<CloseFlush>(app->window, app->view);
     install_menu_bar(gtk_app, window, app->view);
     webkit_web_view_load_uri(app->view, start_url.c_str());
     gtk_window_present(app->window);
@@ -211,6 +214,7 @@ int run(int argc, char** argv)
         std::lock_guard lock(app.context.watcher_state.mutex);
         app.context.watcher_state.active.reset();
     }
+    app.close_flush.reset();
     app.bridge.reset();
     g_object_unref(app.gtk_app);
     return status;

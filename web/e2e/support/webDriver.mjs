@@ -11,7 +11,7 @@ import { writeNotes } from "./workspaceSeed.mjs";
 export const webDriverBinary = "/usr/bin/WebKitWebDriver";
 
 export function webDriverAvailable() {
-  return spawnSync(webDriverBinary, ["--version"]).status === 0 && spawnSync("xvfb-run", ["--help"]).status !== null;
+  return spawnSync(webDriverBinary, ["--help"]).status === 0 && spawnSync("xvfb-run", ["--help"]).status !== null;
 }
 
 async function freePort() {
@@ -106,6 +106,8 @@ export async function startDesktopWindow({ settings, notes = {} }) {
         await mkdir(path.dirname(file), { recursive: true });
         await writeFile(file, Buffer.from(png, "base64"));
       },
+      // Closes the window the way the user does; the driver process stays for stop().
+      close: () => request(base_url, "DELETE", `${route}/window`),
       async stop() {
         await request(base_url, "DELETE", route).catch(() => {});
         await stop();

@@ -1,17 +1,20 @@
 import { useStore } from "zustand";
 import { themeStore } from "../../data/themeStore";
-import { EditorEmptyState } from "./EditorEmptyState";
+import { DocumentArea } from "./DocumentArea";
 import { EditorHeader } from "./EditorHeader";
+import { useOpenFileEntry } from "./openFile";
+import { useQuitFlush } from "./quitFlush";
+import "../../editor/markdownEditor.css";
 
-// The right pane: its header and, until a document view is shown here, the empty state.
+// The right pane: the header with the document tools and the open file in the view of its kind.
 export function EditorPane() {
   const theme = useStore(themeStore, (state) => state.theme);
+  const file = useOpenFileEntry();
+  useQuitFlush(file);
   return (
     <section className={`editor-pane ${theme}`}>
-      <EditorHeader />
-      <div className="editor-document">
-        <EditorEmptyState />
-      </div>
+      <EditorHeader file={file} />
+      <DocumentArea file={file} />
     </section>
   );
 }

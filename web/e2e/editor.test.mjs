@@ -1,0 +1,215 @@
+// The editor pane end to end in Chromium against `quillora serve` on a temp workspace.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { readFile, readdir, stat } from "node:fs/promises";
+import path from "node:path";
+import { launchChromium } from "./support/chromium.mjs";
+import { badge, card, clickAfterCharacter, eventually, readyEditor, recordCommands, servedWorkspace, toast } from "./support/editorSupport.mjs";
+import { withPage } from "./support/failures.mjs";
+
+let chromium;
+before(async () => {
+  chromium = await launchChromium();
+});
+after(async () => {
+  await chromium?.close();
+});
+
+const exists = (file) =>
+  stat(file).then(
+    () => true,
+    () => false,
+  );
+
+describe("editing a note", () => {
+  test("a click places the caret at the clicked words and the edit is saved 2.5 s after the last key", async (t) => {
+    const serve = await servedWorkspace(t, { "Notes/note.md": "# 标题\n\n甲乙丙丁戊己庚辛\n第二行\n" });
+    const note = path.join(serve.workspace, "Notes", "note.md");
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(serve.address);
+      await card(page, "note").click();
+      await readyEditor(page);
+      await clickAfterCharacter(page, "甲乙丙丁戊己庚辛", 3);
+      await page.keyboard.type("★");
+      await badge(page).filter({ hasText: "自动保存" }).waitFor();
+      // A second key within 2.5 s postpones the save.
+      await page.waitForTimeout(1500);
+      await page.keyboard.type("☆");
+      await page.waitForTimeout(1500);
+      assert.equal(await readFile(note, "utf8"), "# 标题\n\n甲乙丙丁戊己庚辛\n第二行\n");
+      await badge(page).filter({ hasText: "已保存" }).waitFor({ timeout: 6000 });
+      assert.equal(await readFile(note, "utf8"), "# 标题\n\n甲乙丙丁★☆戊己庚辛\n第二行\n");
+    });
+  });
+
+  test("a new note opens in editing and is deleted when left blank", async (t) => {
+    const serve = await servedWorkspace(t, { "Notes/keep.md": "keep\n" });
+    const notes = path.join(serve.workspace, "Notes");
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(serve.address);
+      await card(page, "keep").waitFor();
+      await page.getByRole("button", { name: "新建文档" }).click();
+      await toast(page).filter({ hasText: "已新建 Markdown 笔记" }).waitFor();
+      await eventually(async () => (await readdir(notes)).length === 2, "the new note on disk");
+      await page.locator(".paper.is-editing .milkdown-host:not(.is-readonly)").waitFor();
+      await card(page, "keep").click();
+      await eventually(async () => (await readdir(notes)).length === 1, "the blank note deleted");
+    });
+  });
+
+  test("a JSON file edits as plain text", async (t) => {
+    const serve = await servedWorkspace(t, { "Notes/data.json": '{\n  "a": 1\n}\n' });
+    const file = path.join(serve.workspace, "Notes", "data.json");
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(serve.address);
+      await card(page, "data").click();
+      const area = page.locator(".plain-text-editor textarea");
+      await area.waitFor();
+      await area.click();
+      await page.keyboard.press("Control+End");
+      await page.keyboard.type("// x");
+      await badge(page).filter({ hasText: "已保存" }).waitFor({ timeout: 8000 });
+      assert.equal(await readFile(file, "utf8"), '{\n  "a": 1\n}\n// x');
+    });
+  });
+
+  test("a 50 MB code file shows its first chunk at once and reads more only while scrolled", async (t) => {
+    const line = "value = compute(index) # padding padding padding padding padding\n";
+    const serve = await servedWorkspace(t, { "Notes/big.py": line.repeat(Math.ceil((50 * 1024 * 1024) / line.length)) });
+    await withPage(t, chromium.context, async (page) => {
+      const commands = recordCommands(page);
+      await page.goto(serve.address);
+      await card(page, "big").click();
+      await page.locator(".readonly-plain-text").waitFor();
+      await page.locator(".readonly-facts", { hasText: "只读预览" }).waitFor();
+      const chunkReads = () => commands.filter((call) => call.command === "read_file_chunk").length;
+      await page.waitForTimeout(800);
+      assert.equal(chunkReads(), 1);
+      assert.equal(commands.some((call) => call.command === "read_text_file"), false);
+      const area = page.locator(".editor-document");
+      await area.hover();
+      for (let step = 0; step < 6; step += 1) await page.mouse.wheel(0, 4000);
+      await eventually(() => chunkReads() >= 2, "a further chunk after scrolling");
+    });
+  });
+});
+
+describe("clean-up", () => {
+  const messy = "#标题\n\n\n\n正文   \n";
+
+  test("writes a backup before the cleaned text", async (t) => {
+    const serve = await servedWorkspace(t, { "Notes/messy.md": messy });
+    const notes = path.join(serve.workspace, "Notes");
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(serve.address);
+      await card(page, "messy").click();
+      await page.getByRole("button", { name: "整理当前 Markdown" }).click();
+      const dialog = page.getByRole("dialog", { name: "整理当前 Markdown" });
+      await dialog.getByText("本次将处理：").waitFor();
+      await dialog.getByRole("button", { name: "应用整理" }).click();
+      await toast(page).filter({ hasText: "已整理 Markdown，原文件已备份" }).waitFor();
+      const backups = await readdir(path.join(notes, ".quillora-backup"));
+      assert.equal(backups.length, 1);
+      assert.equal(await readFile(path.join(notes, ".quillora-backup", backups[0]), "utf8"), messy);
+      assert.notEqual(await readFile(path.join(notes, "messy.md"), "utf8"), messy);
+    });
+  });
+
+  test("取消 writes nothing", async (t) => {
+    const serve = await servedWorkspace(t, { "Notes/messy.md": messy });
+    const notes = path.join(serve.workspace, "Notes");
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(serve.address);
+      await card(page, "messy").click();
+      await page.getByRole("button", { name: "整理当前 Markdown" }).click();
+      await page.getByRole("dialog", { name: "整理当前 Markdown" }).getByRole("button", { name: "取消" }).click();
+      await page.getByRole("dialog").waitFor({ state: "detached" });
+      assert.equal(await exists(path.join(notes, ".quillora-backup")), false);
+      assert.equal(await readFile(path.join(notes, "messy.md"), "utf8"), messy);
+    });
+  });
+});
+
+describe("a note is data, never code", () => {
+  const payload = [
+    "# 载荷",
+    "",
+    "<script>window.__pwned = 'script'</script>",
+    '<img src="x" onerror="window.__pwned = \'img\'">',
+    '<iframe srcdoc="<script>parent.__pwned = \'iframe\'</script>"></iframe>',
+    '<svg onload="window.__pwned = \'svg\'"></svg>',
+    "[js 链接](javascript:window.__pwned='link') [data 链接](data:text/html,<script>parent.__pwned='data'</script>)",
+    '<a href="javascript:window.__pwned=\'anchor\'">锚点</a> <a href="vbscript:x">奇怪</a>',
+    "![图](javascript:window.__pwned='image')",
+    '<span style="background-color:url(javascript:window.__pwned=\'style\')">高亮</span>',
+    "",
+    "普通段落文字",
+    "",
+  ].join("\n");
+  const allowedCommands = new Set(["load_app_config", "save_app_config", "read_directory_tree", "watch_paths", "list_recently_deleted", "read_file_preview", "read_file_chunk", "read_text_file", "write_text_file"]);
+
+  test("the served page runs only the app's own script files", async (t) => {
+    const serve = await servedWorkspace(t, { "Notes/a.md": "a\n" });
+    await withPage(t, chromium.context, async (page) => {
+      const response = await page.goto(serve.address);
+      assert.match(response.headers()["content-security-policy"] ?? "", /script-src 'self';.*frame-ancestors 'none'/);
+      await card(page, "a").waitFor();
+      const outcome = await page.evaluate(async () => {
+        const refused = new Promise((resolve) => document.addEventListener("securitypolicyviolation", (event) => resolve(event.violatedDirective), { once: true }));
+        const script = document.createElement("script");
+        script.textContent = "window.__inline = true";
+        document.head.append(script);
+        return { inline: window.__inline ?? false, refused: await refused, host: typeof window.quilloraHost?.invoke };
+      });
+      assert.deepEqual(outcome, { inline: false, refused: "script-src-elem", host: "function" });
+    });
+  });
+
+  test("opened, clicked, edited and saved, it runs nothing and sends nothing the user did not ask for", async (t) => {
+    const serve = await servedWorkspace(t, { "Notes/payload.md": payload });
+    const note = path.join(serve.workspace, "Notes", "payload.md");
+    await withPage(t, chromium.context, async (page) => {
+      const commands = recordCommands(page);
+      const dialogs = [];
+      page.on("dialog", (dialog) => {
+        dialogs.push(dialog.message());
+        void dialog.dismiss();
+      });
+      await page.goto(serve.address);
+      await card(page, "payload").click();
+      await readyEditor(page);
+      for (const name of ["js 链接", "data 链接", "锚点", "奇怪"]) {
+        const link = page.locator(".editor-document").getByText(name, { exact: true }).first();
+        if (await link.count()) await link.click({ modifiers: ["Control"] }).catch(() => undefined);
+      }
+      await clickAfterCharacter(page, "普通段落文字", 1);
+      await page.keyboard.type("！");
+      await badge(page).filter({ hasText: "已保存" }).waitFor({ timeout: 8000 });
+      await page.waitForTimeout(500);
+      assert.equal(await page.evaluate(() => window.__pwned ?? null), null);
+      assert.deepEqual(dialogs, []);
+      assert.equal(page.url().startsWith(serve.origin), true);
+      const unexpected = commands.filter((call) => !allowedCommands.has(call.command) || (call.command === "write_text_file" && call.args.path !== note));
+      assert.deepEqual(unexpected, []);
+      const saved = await readFile(note, "utf8");
+      assert.match(saved, /普通段！落文字|普通！段落文字|普通段落！文字/);
+      for (const line of payload.split("\n").filter((text) => text.startsWith("<"))) assert.ok(saved.includes(line), `kept: ${line}`);
+    });
+  });
+});
+
+describe("nothing typed is lost", () => {
+  test("text typed just before the page closes reaches the disk", async (t) => {
+    const serve = await servedWorkspace(t, { "Notes/quick.md": "开头\n" });
+    const note = path.join(serve.workspace, "Notes", "quick.md");
+    const page = await chromium.context.newPage();
+    await page.goto(serve.address);
+    await card(page, "quick").click();
+    await readyEditor(page);
+    await clickAfterCharacter(page, "开头", 1);
+    await page.keyboard.type("追加");
+    await page.close({ runBeforeUnload: true });
+    await eventually(async () => (await readFile(note, "utf8")) === "开头追加\n", "the typed text on disk", 10000);
+  });
+});
+

@@ -1,0 +1,63 @@
+// Helpers for the editor flows in host mode: a served temp workspace, the page's commands, waits.
+import assert from "node:assert/strict";
+import { startQuilloraServe } from "./quilloraServe.mjs";
+import { seededRoots, writeNotes } from "./workspaceSeed.mjs";
+
+export async function eventually(check, what, timeoutMs = 8000) {
+  const start = Date.now();
+  for (;;) {
+    if (await check()) return;
+    if (Date.now() - start > timeoutMs) assert.fail(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+export async function servedWorkspace(t, notes) {
+  const serve = await startQuilloraServe({ settings: seededRoots(["Notes"]) });
+  t.after(() => serve.stop());
+  await writeNotes(serve.workspace, notes);
+  return serve;
+}
+
+export const card = (page, title) => page.locator(".file-card", { has: page.locator(".file-card-name", { hasText: title }) }).first();
+export const badge = (page) => page.locator(".save-status");
+export const toast = (page) => page.locator("#toast-root .toast");
+
+// Every command the page sends, with its arguments, in order.
+export function recordCommands(page) {
+  const commands = [];
+  page.on("request", (request) => {
+    if (request.url().endsWith("/api/invoke") && request.method() === "POST") commands.push(JSON.parse(request.postData() ?? "{}"));
+  });
+  return commands;
+}
+
+// The WYSIWYG editor of the open file, once it has painted.
+export async function readyEditor(page) {
+  const host = page.locator(".markdown-editor-frame:not(.is-preparing) .milkdown-host .ProseMirror");
+  await host.waitFor();
+  return host;
+}
+
+// Clicks just right of character `index` of the first text node holding `text`, so the caret
+// lands after that character.
+export async function clickAfterCharacter(page, text, index) {
+  const point = await page.evaluate(
+    ({ text, index }) => {
+      const walker = document.createTreeWalker(document.querySelector(".editor-document"), NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const at = node.data.indexOf(text);
+        if (at < 0) continue;
+        const range = document.createRange();
+        range.setStart(node, at + index);
+        range.setEnd(node, at + index + 1);
+        const rect = range.getBoundingClientRect();
+        return { x: rect.right - 1, y: rect.top + rect.height / 2 };
+      }
+      return null;
+    },
+    { text, index },
+  );
+  assert.ok(point, `no text ${text} on the page`);
+  await page.mouse.click(point.x, point.y);
+}

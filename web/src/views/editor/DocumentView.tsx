@@ -1,0 +1,93 @@
+import { type RefObject, useCallback, useEffect, useRef } from "react";
+import { useStore } from "zustand";
+import type { FileEntry } from "../../data/fileKinds";
+import { openDocumentStore } from "../../data/openDocumentStore";
+import type { ReadonlyEntry } from "../../data/readonlyReaderStore";
+import { MarkdownEditor } from "../../editor/MarkdownEditor";
+import { PlainTextEditor, type PlainTextEditorApi } from "../../editor/PlainTextEditor";
+import { ReadonlyChunkViewer } from "../../editor/ReadonlyChunkViewer";
+import { toolbarTargetStore } from "../../editor/toolbarTarget";
+import { enterEditingFromReadonly } from "./documentLifecycle";
+import { applyEdit } from "./documentScroll";
+import { editorPaneStore } from "./editorPaneStore";
+import { ImagePreview } from "./ImagePreview";
+import { type DocumentView as DocumentViewKind, tooLargeToEditText } from "./openFile";
+import { registerPendingEditFlush } from "./pendingEditFlush";
+
+interface DocumentViewProps {
+  file: FileEntry;
+  view: DocumentViewKind;
+  entry: ReadonlyEntry | undefined;
+  editable: boolean;
+  beingEdited: boolean;
+  areaRef: RefObject<HTMLElement | null>;
+}
+
+function MarkdownEditorView({ file, beingEdited, areaRef }: Pick<DocumentViewProps, "file" | "beingEdited" | "areaRef">) {
+  const value = useStore(openDocumentStore, (state) => state.contents[file.id] ?? "");
+  const pending = useStore(openDocumentStore, (state) => state.pendingEmptyFile?.id === file.id);
+  const request = useStore(editorPaneStore, (state) => state.enterEditRequest);
+  const visuallyReady = useStore(editorPaneStore, (state) => state.visuallyReadyFileId === file.id);
+  const onChange = useCallback((text: string) => applyEdit(areaRef.current, file.id, text), [areaRef, file.id]);
+  return (
+    <div className={`markdown-editor-frame${visuallyReady ? "" : " is-preparing"}`}>
+      {!visuallyReady && <p className="document-loading">正在加载文档…</p>}
+      <MarkdownEditor
+        value={value}
+        readOnly={!beingEdited}
+        autoFocusStart={pending}
+        initialSelectionCoords={request}
+        onChange={onChange}
+        onReady={(api) => toolbarTargetStore.getState().setDocumentApi(api)}
+        onVisualReady={() => editorPaneStore.getState().setVisuallyReadyFileId(file.id)}
+        onInitialSelectionApplied={() => editorPaneStore.getState().setEnterEditRequest(null)}
+        onFlushReady={registerPendingEditFlush}
+      />
+    </div>
+  );
+}
+
+function PlainTextView({ file, beingEdited, areaRef }: Pick<DocumentViewProps, "file" | "beingEdited" | "areaRef">) {
+  const value = useStore(openDocumentStore, (state) => state.contents[file.id] ?? "");
+  const pending = useStore(openDocumentStore, (state) => state.pendingEmptyFile?.id === file.id);
+  const editorRef = useRef<PlainTextEditorApi>(null);
+  useEffect(() => {
+    toolbarTargetStore.getState().setDocumentApi(editorRef.current);
+    return () => toolbarTargetStore.getState().setDocumentApi(null);
+  }, []);
+  return (
+    <PlainTextEditor
+      ref={editorRef}
+      value={value}
+      readOnly={!beingEdited}
+      autoFocusStart={pending}
+      onChange={(text) => applyEdit(areaRef.current, file.id, text)}
+    />
+  );
+}
+
+function ImageView({ file }: { file: FileEntry }) {
+  const src = useStore(openDocumentStore, (state) => state.contents[file.id] ?? "");
+  return <ImagePreview src={src} name={file.name} />;
+}
+
+export function DocumentView({ file, view, entry, editable, beingEdited, areaRef }: DocumentViewProps) {
+  switch (view) {
+    case "image":
+      return <ImageView file={file} />;
+    case "markdown-editor":
+      return <MarkdownEditorView key={file.id} file={file} beingEdited={beingEdited} areaRef={areaRef} />;
+    case "plain-text-editor":
+      return <PlainTextView key={file.id} file={file} beingEdited={beingEdited} areaRef={areaRef} />;
+    case "readonly":
+      return (
+        <ReadonlyChunkViewer
+          file={file}
+          entry={entry}
+          editable={editable}
+          readonlyReason={file.editable && !editable && entry?.mode === "readonly" ? tooLargeToEditText : undefined}
+          onEnterEdit={(request) => void enterEditingFromReadonly(file, request)}
+        />
+      );
+  }
+}

@@ -1,0 +1,52 @@
+// The open file as the pane sees it: its entry, whether it can be edited here, its view.
+import { useStore } from "zustand";
+import { type FileEntry, isEditablePlainTextExtension } from "../../data/fileKinds";
+import { openDocumentStore } from "../../data/openDocumentStore";
+import { type ReadonlyEntry, getCacheKey, readonlyReaderStore } from "../../data/readonlyReaderStore";
+import { workspaceStore } from "../../data/workspaceStore";
+import { allFileEntries } from "../common/workspaceFiles";
+
+// Whole texts above this stay in the chunked read-only view: reading one into the editor would
+// freeze or crash the web view.
+export const maxEditableBytes = 16 * 1024 * 1024;
+export const tooLargeToEditText = "文件较大，仅支持只读浏览";
+
+export type DocumentView = "image" | "markdown-editor" | "plain-text-editor" | "readonly";
+
+export function useOpenFileEntry(): FileEntry | null {
+  const activeFileId = useStore(openDocumentStore, (state) => state.activeFileId);
+  const folders = useStore(workspaceStore, (state) => state.folders);
+  if (activeFileId === null) return null;
+  const files = allFileEntries(folders);
+  return files.find((file) => file.id === activeFileId) ?? files.find((file) => file.path === activeFileId) ?? null;
+}
+
+export function useReaderEntry(file: FileEntry | null): ReadonlyEntry | undefined {
+  return useStore(readonlyReaderStore, (state) => (file ? state.entries[getCacheKey(file)] : undefined));
+}
+
+// The file's size from the tree, else from its first chunk; null until one of them is known.
+export function knownSize(file: FileEntry, entry: ReadonlyEntry | undefined): number | null {
+  return file.size ?? (entry?.mode === "readonly" ? entry.sizeBytes : null);
+}
+
+export function useEditableHere(file: FileEntry | null, entry: ReadonlyEntry | undefined): boolean {
+  const pending = useStore(openDocumentStore, (state) => file !== null && state.pendingEmptyFile?.id === file.id);
+  if (!file?.editable) return false;
+  if (pending) return true;
+  const size = knownSize(file, entry);
+  return size !== null && size <= maxEditableBytes;
+}
+
+export const isPlainTextGroup = (file: FileEntry) => file.editable && isEditablePlainTextExtension(file.extension);
+
+export function useTextLoaded(file: FileEntry | null): boolean {
+  return useStore(openDocumentStore, (state) => file !== null && state.loadedPaths[file.id] === file.path && state.contents[file.id] !== undefined);
+}
+
+export function documentViewOf(file: FileEntry, editable: boolean, loaded: boolean): DocumentView {
+  if (file.kind === "image") return "image";
+  if (editable && loaded && file.kind === "markdown") return "markdown-editor";
+  if (editable && loaded && isPlainTextGroup(file)) return "plain-text-editor";
+  return "readonly";
+}
