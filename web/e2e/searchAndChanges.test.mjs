@@ -2,9 +2,10 @@
 // the real watcher on a temp workspace.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { appendFile, mkdir, rm, writeFile } from "node:fs/promises";
+import { appendFile, readFile, readdir, rm, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { launchChromium } from "./support/chromium.mjs";
+import { badge, clickAfterCharacter, readyEditor } from "./support/editorSupport.mjs";
 import { withPage } from "./support/failures.mjs";
 import { recordInvokes } from "./support/invokeLog.mjs";
 import { startQuilloraServe } from "./support/quilloraServe.mjs";
@@ -80,6 +81,47 @@ describe("workspace search", () => {
   });
 });
 
+// The named highlights the page registered: how many ranges each holds.
+const paintedCounts = (page) =>
+  page.evaluate(() => ({ all: CSS.highlights.get("quillora-search")?.size ?? 0, current: CSS.highlights.get("quillora-search-current")?.size ?? 0 }));
+
+describe("finding in the open document", () => {
+  test("opening a Markdown hit marks every occurrence and brings the first to 35 % of the view; Ctrl-F steps with wrap-around", async (t) => {
+    const filler = Array.from({ length: 60 }, (_, line) => `第 ${line} 段填充文字。\n`).join("\n");
+    const serve = await hostWindow(t, ["Notes"], {
+      "Notes/a.md": "# A\n\nfirst\n",
+      "Notes/long.md": `# Long\n\n${filler}\n目标在这里\n\n${filler}\n又一个目标\n\n${filler}\n最后的目标\n`,
+    });
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(serve.address);
+      await card(page, "A").waitFor();
+      await page.getByRole("searchbox").fill("目标");
+      await card(page, "Long").click();
+      await readyEditor(page);
+      await eventually(async () => (await paintedCounts(page)).all === 3, "three marks");
+      assert.equal(await page.locator(".document-find-bar").count(), 0);
+      const place = () =>
+        page.evaluate(() => {
+          const area = document.querySelector(".editor-document");
+          const current = [...CSS.highlights.get("quillora-search-current")][0];
+          return (current.getBoundingClientRect().top - area.getBoundingClientRect().top) / area.clientHeight;
+        });
+      await eventually(async () => Math.abs((await place()) - 0.35) < 0.03, "the first match at 35 % of the view");
+
+      await page.keyboard.press("Control+f");
+      const bar = page.locator(".document-find-bar");
+      assert.equal(await bar.getByRole("textbox").inputValue(), "目标");
+      await bar.locator(".document-find-count", { hasText: "1/3" }).waitFor();
+      for (let press = 0; press < 3; press += 1) await bar.getByRole("textbox").press("Enter");
+      await bar.locator(".document-find-count", { hasText: "1/3" }).waitFor();
+      await bar.getByRole("textbox").press("Shift+Enter");
+      await bar.locator(".document-find-count", { hasText: "3/3" }).waitFor();
+      await bar.getByRole("button", { name: "完成" }).click();
+      assert.deepEqual(await paintedCounts(page), { all: 0, current: 0 });
+    });
+  });
+});
+
 describe("other programs' changes", () => {
   test("a burst of 100 new files causes one rescan after it settles, and they are listed", async (t) => {
     const serve = await hostWindow(t, ["Notes"], { "Notes/a.md": "# A\n" });
@@ -97,16 +139,60 @@ describe("other programs' changes", () => {
     });
   });
 
-  test("another program appending to the open file re-reads the tree once", async (t) => {
+  test("another program appending to the open file flags it, the editor follows, the tree is read once", async (t) => {
     const serve = await hostWindow(t, ["Notes"], { "Notes/a.md": "# A\n\nfirst\n" });
     await withPage(t, chromium.context, async (page) => {
       const log = recordInvokes(page);
       await page.goto(serve.address);
-      await card(page, "A").locator("xpath=self::*[contains(@class,'is-active')]").waitFor();
+      const editor = await readyEditor(page);
       await settledCount(log, "read_directory_tree");
       log.clear();
       await appendFile(path.join(serve.workspace, "Notes/a.md"), "\nappended by another program\n");
+      await badge(page).filter({ hasText: "文件已在外部更改" }).waitFor();
+      await editor.filter({ hasText: "appended by another program" }).waitFor();
       assert.equal(await settledCount(log, "read_directory_tree"), 1);
+    });
+  });
+
+  test("the app's own save causes no rescan; another program's write 300 ms after it is noticed", async (t) => {
+    const serve = await hostWindow(t, ["Notes"], { "Notes/a.md": "# A\n\n甲乙丙\n" });
+    const note = path.join(serve.workspace, "Notes/a.md");
+    await withPage(t, chromium.context, async (page) => {
+      const log = recordInvokes(page);
+      await page.goto(serve.address);
+      await readyEditor(page);
+      await settledCount(log, "read_directory_tree");
+      log.clear();
+      await clickAfterCharacter(page, "甲乙丙", 2);
+      await page.keyboard.type("丁");
+      await badge(page).filter({ hasText: "已保存" }).waitFor({ timeout: 8000 });
+      assert.equal(await settledCount(log, "read_directory_tree"), 0);
+      assert.equal(await readFile(note, "utf8"), "# A\n\n甲乙丙丁\n");
+
+      await page.keyboard.type("戊");
+      await badge(page).filter({ hasText: "已保存" }).waitFor({ timeout: 8000 });
+      await pause(300);
+      await writeFile(note, "# A\n\n甲乙丙丁戊\n\nsynced elsewhere\n");
+      await badge(page).filter({ hasText: "文件已在外部更改" }).waitFor();
+    });
+  });
+
+  test("unsaved edits survive another program's write, whose version is backed up before the next save", async (t) => {
+    const serve = await hostWindow(t, ["Notes"], { "Notes/a.md": "# A\n\n甲乙丙\n" });
+    const notes = path.join(serve.workspace, "Notes");
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(serve.address);
+      await readyEditor(page);
+      await clickAfterCharacter(page, "甲乙丙", 2);
+      await page.keyboard.type("丁");
+      await writeFile(path.join(notes, "a.md"), "# A\n\ntheirs\n");
+      await badge(page).filter({ hasText: "文件已在外部更改" }).waitFor();
+      await page.keyboard.type("戊");
+      await badge(page).filter({ hasText: "已保存" }).waitFor({ timeout: 8000 });
+      assert.equal(await readFile(path.join(notes, "a.md"), "utf8"), "# A\n\n甲乙丙丁戊\n");
+      const backups = await readdir(path.join(notes, ".quillora-backup"));
+      assert.equal(backups.length, 1);
+      assert.equal(await readFile(path.join(notes, ".quillora-backup", backups[0]), "utf8"), "# A\n\ntheirs\n");
     });
   });
 
