@@ -14,6 +14,7 @@ import {
   type HostCommandName,
   type HostCommands,
 } from "./records";
+import { utf8ByteLength } from "./storeHelpers";
 import { registerReset } from "./storeReset";
 import { sampleChunk, samplePreview, sampleSearch } from "./sampleAnswers";
 import { defaultAppConfig, makeSampleRootFolder, sampleRootFolders, sampleText } from "./sampleWorkspace";
@@ -34,7 +35,7 @@ function send<C extends HostCommandName>(host: QuilloraHost, command: C, args: H
 // and a failed task never holds back the next one.
 function makeSerialQueue() {
   const tails = new Map<string, Promise<void>>();
-  return async function runInTurn<T>(key: string, task: () => Promise<T>): Promise<T> {
+  async function runInTurn<T>(key: string, task: () => Promise<T>): Promise<T> {
     const previous = tails.get(key) ?? Promise.resolve();
     let openGate!: () => void;
     const gate = new Promise<void>((resolve) => (openGate = resolve));
@@ -47,15 +48,33 @@ function makeSerialQueue() {
       openGate();
       if (tails.get(key) === tail) tails.delete(key);
     }
-  };
+  }
+  // Settles once every task of the key queued so far has ended.
+  const idle = (key: string): Promise<void> => tails.get(key) ?? Promise.resolve();
+  return { runInTurn, idle };
 }
 
-const writeInTurn = makeSerialQueue();
+const writes = makeSerialQueue();
 // Two load-merge-save cycles of the settings must not interleave and lose an update.
-const settingsInTurn = makeSerialQueue();
-// Path as the writer passed it → wall-clock time of the last mark. Entries are overwritten,
-// never removed: the map is as large as the set of files the app ever wrote.
-const recentWrites = new Map<string, number>();
+const settings = makeSerialQueue();
+
+// What the app's last successful write of a file left on disk.
+export interface WrittenIdentity {
+  updatedAt: string | null;
+  size: number;
+}
+
+interface RecentWrite {
+  markedAt: number;
+  written: WrittenIdentity | null;
+}
+
+// Path as the writer passed it → wall-clock time of the last mark and the identity of the last
+// successful write. Entries are overwritten, never removed: the map is as large as the set of
+// files the app ever wrote.
+const recentWrites = new Map<string, RecentWrite>();
+// The smallest chunk the host reads; the answer's time and size are what the echo test needs.
+const identityProbeBytes = 256;
 
 registerReset(() => recentWrites.clear());
 
@@ -137,15 +156,15 @@ export const commandClient = {
     return send(host, "search_workspace", { filePaths, query: trimmed });
   },
 
-  // Marked before the write is sent and again once it succeeded, so the watcher's echo of
-  // either moment is recognised as the app's own.
+  // Marked before the write is sent and again, with what it left on disk, once it succeeded:
+  // the watcher's echo of either moment can then be told from another program's write.
   writeTextFile(path: string, content: string) {
-    return writeInTurn(path, async () => {
+    return writes.runInTurn(path, async () => {
       commandClient.markRecentWrite(path);
       const host = currentHost();
       if (!host) return { ok: true, savedAt: nowIso(), updatedAt: null };
       const result = await send(host, "write_text_file", { path, content });
-      commandClient.markRecentWrite(path);
+      commandClient.markRecentWrite(path, { updatedAt: result.updatedAt, size: utf8ByteLength(content) });
       return result;
     });
   },
@@ -167,7 +186,7 @@ export const commandClient = {
   saveAppConfig(partial: AppConfigPatch): Promise<void> {
     const host = currentHost();
     if (!host) return Promise.resolve();
-    return settingsInTurn("settings", async () => {
+    return settings.runInTurn("settings", async () => {
       const merged: Record<string, unknown> = { ...(await loadAppConfig()), ...partial };
       for (const key of Object.keys(merged)) if (merged[key] === undefined) delete merged[key];
       await send(host, "save_app_config", { config: merged as unknown as AppConfig });
@@ -262,12 +281,33 @@ export const commandClient = {
     return host.listen<FileWatchEvent>(fileWatchEventName, (event) => onEvent(event.payload));
   },
 
-  markRecentWrite(path: string): void {
-    recentWrites.set(path, Date.now());
+  // Without `written` (a write about to be sent) the identity of the previous write stays: a
+  // write that then fails leaves that version on disk.
+  markRecentWrite(path: string, written?: WrittenIdentity): void {
+    recentWrites.set(path, { markedAt: Date.now(), written: written ?? recentWrites.get(path)?.written ?? null });
   },
 
   wasRecentlyWritten(path: string, windowMs = recentWriteWindowMs): boolean {
-    const markedAt = recentWrites.get(path);
-    return markedAt !== undefined && Date.now() - markedAt <= windowMs;
+    const mark = recentWrites.get(path);
+    return mark !== undefined && Date.now() - mark.markedAt <= windowMs;
+  },
+
+  // Whether a watch event for the path is the echo of the app's own write. Time alone would
+  // swallow another program's write made just after an autosave, so the file on disk must
+  // also still have the modification time and size that the app's write left; the time window
+  // stays as the upper bound. A write still under way is waited for and judged by its result.
+  async isOwnWriteEcho(path: string): Promise<boolean> {
+    if (!commandClient.wasRecentlyWritten(path)) return false;
+    await writes.idle(path);
+    const written = recentWrites.get(path)?.written;
+    const host = currentHost();
+    if (!written || !host || !commandClient.wasRecentlyWritten(path)) return false;
+    try {
+      const onDisk = await send(host, "read_file_chunk", { path, startByte: 0, maxBytes: identityProbeBytes });
+      return onDisk.sizeBytes === written.size && (written.updatedAt === null || onDisk.updatedAt === written.updatedAt);
+    } catch {
+      // Gone or unreadable: not as the app left it.
+      return false;
+    }
   },
 };

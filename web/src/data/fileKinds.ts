@@ -10,6 +10,8 @@ const editableExtensions = new Set([...markdownExtensions, ...editablePlainTextE
 const imageExtensions = new Set(["png", "jpg", "jpeg", "webp", "gif", "svg"]);
 const codeExtensions = new Set(["css", "ts", "tsx", "js", "jsx", "py", "rs", "toml", "yaml", "yml"]);
 const viewableExtensions = new Set([...editableExtensions, ...codeExtensions, ...imageExtensions]);
+// The files the workspace search reads: text the user writes, never images or other code.
+const listableExtensions = new Set(["md", "markdown", "txt", "text", "json", "yaml", "yml", "html", "htm", "css", "js", "jsx", "ts", "tsx"]);
 
 export interface FileEntry {
   id: string;
@@ -35,6 +37,7 @@ export function fileExtension(name: string): string {
 
 export const isViewableFile = (name: string) => viewableExtensions.has(fileExtension(name));
 export const isEditableFile = (name: string) => editableExtensions.has(fileExtension(name));
+export const isListableFile = (name: string) => listableExtensions.has(fileExtension(name));
 export const isEditablePlainTextExtension = (extension: string) => editablePlainTextExtensions.has(extension);
 
 export function fileKindOf(extension: string): FileKind {

@@ -52,6 +52,12 @@ export interface OpenDocumentState {
   pendingEmptyFile: PendingEmptyFile | null;
   saveStatus: SaveStatus;
   savedAt: string | null;
+  // Files another program changed since the app last read or backed them up: the next save
+  // backs the other program's version up before it overwrites it.
+  changedOnDiskPaths: readonly string[];
+  // Counts, per file, the texts taken from the disk over the one shown: editors that read
+  // their text once are made anew when it changes.
+  diskRevisions: Readonly<Record<string, number>>;
 
   openFile: (fileId: string) => void;
   requestOpenFile: (fileId: string, fileEntries: readonly Pick<FileEntry, "id" | "path" | "editable">[]) => Promise<boolean>;
@@ -70,9 +76,14 @@ export interface OpenDocumentState {
   removeContent: (fileId: string) => void;
   forgetChangedContents: (files: readonly VersionedFile[]) => void;
   forgetContentsAtPaths: (paths: readonly string[]) => void;
+  markChangedOnDisk: (path: string) => void;
+  followDiskChange: (fileId: string, path: string) => Promise<boolean>;
   setSaveStatus: (status: SaveStatus) => void;
   markSaved: (savedAt?: string) => void;
 }
+
+// The host's answer when the file to back up is gone: there is then nothing to keep.
+export const missingBackupSourceMessage = "要备份的文件不存在";
 
 const nowIso = () => new Date().toISOString();
 
@@ -91,6 +102,8 @@ function initialFields() {
     pendingEmptyFile: null,
     saveStatus: "idle" as SaveStatus,
     savedAt: null,
+    changedOnDiskPaths: [] as readonly string[],
+    diskRevisions: {},
   };
 }
 
@@ -131,6 +144,21 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
     readonlyReaderStore.getState().invalidatePath(path);
     previewStore.getState().removePreview(path);
     announce<FileSavedDetail>(fileSavedEvent, { path, updatedAt, size });
+  };
+
+  const forgetChangeOnDisk = (path: string) =>
+    set((state) => ({ changedOnDiskPaths: state.changedOnDiskPaths.filter((changed) => changed !== path) }));
+
+  // False when the other program's version could not be kept; the save must not go on then.
+  const backUpOtherVersion = async (path: string): Promise<boolean> => {
+    if (!get().changedOnDiskPaths.includes(path)) return true;
+    try {
+      await commandClient.backupTextFile(path);
+    } catch (failure) {
+      if (failure !== missingBackupSourceMessage) return false;
+    }
+    forgetChangeOnDisk(path);
+    return true;
   };
 
   return {
@@ -234,6 +262,10 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       }
       set({ saveStatus: "saving" });
       try {
+        if (!(await backUpOtherVersion(path))) {
+          set({ saveStatus: "error" });
+          return false;
+        }
         const result = await commandClient.writeTextFile(path, text);
         if (!result.ok) {
           set({ saveStatus: "error", savedAt: result.savedAt });
@@ -297,6 +329,36 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
     forgetContentsAtPaths(paths) {
       const { loadedPaths } = get();
       forgetTexts(Object.keys(loadedPaths).filter((id) => paths.includes(loadedPaths[id])));
+    },
+
+    markChangedOnDisk(path) {
+      if (!get().changedOnDiskPaths.includes(path)) set((state) => ({ changedOnDiskPaths: [...state.changedOnDiskPaths, path] }));
+    },
+
+    // Another program changed the file: without unsaved edits its text is read again and shown;
+    // with them the edits stay, and the next save keeps the other version as a backup first.
+    async followDiskChange(fileId, path) {
+      if (get().loadedPaths[fileId] !== path || hasUnsavedEdits(fileId)) return false;
+      const shown = get().contents[fileId];
+      // Unknown version from here on: the rescan that follows must not drop the text again.
+      set((state) => ({ loadedVersions: { ...state.loadedVersions, [fileId]: null } }));
+      fullContentStore.getState().invalidatePath(path);
+      readonlyReaderStore.getState().invalidatePath(path);
+      previewStore.getState().removePreview(path);
+      let text: string;
+      try {
+        text = await commandClient.readTextFile(path, fileId);
+      } catch {
+        return false;
+      }
+      // Keys typed while it was read win; the next save then backs the disk's version up.
+      if (get().loadedPaths[fileId] !== path || get().contents[fileId] !== shown || hasUnsavedEdits(fileId)) return false;
+      forgetChangeOnDisk(path);
+      fullContentStore.getState().upsertContent({ path }, text);
+      if (text === shown) return true;
+      recordText(fileId, path, text, null);
+      set((state) => ({ diskRevisions: { ...state.diskRevisions, [fileId]: (state.diskRevisions[fileId] ?? 0) + 1 } }));
+      return true;
     },
 
     setSaveStatus(status) {

@@ -2,9 +2,9 @@ import { useEffect, useMemo, useRef } from "react";
 import type { CSSProperties } from "react";
 import { useStore } from "zustand";
 import { lastWorkspaceStateStore } from "../data/lastWorkspaceStateStore";
+import { followExternalChanges } from "../data/externalChanges";
 import { layoutSettingsStore } from "../data/layoutSettingsStore";
 import { openDocumentStore } from "../data/openDocumentStore";
-import { recentlyDeletedStore } from "../data/recentlyDeletedStore";
 import { workspaceStore } from "../data/workspaceStore";
 import { RECENTLY_DELETED_ID } from "../data/workspaceTree";
 import { chooseFile } from "./common/automaticFileChoice";
@@ -33,10 +33,9 @@ function useBoot() {
     return () => window.removeEventListener("quillora:pending-empty-file-cleared", onCleared);
   }, []);
 
+  // Renewed only when the joined list of root paths changes, not when a tree is read again.
   const rootPathsKey = useStore(workspaceStore, (state) => JSON.stringify(state.folders.map((root) => root.path)));
-  useEffect(() => {
-    void recentlyDeletedStore.getState().loadRecentlyDeleted(JSON.parse(rootPathsKey) as string[]);
-  }, [rootPathsKey]);
+  useEffect(() => followExternalChanges(JSON.parse(rootPathsKey) as string[]), [rootPathsKey]);
 }
 
 // Keeps a file open whenever the selected folder has one, and reopens the last file once.

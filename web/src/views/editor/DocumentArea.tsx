@@ -4,6 +4,7 @@ import { useStore } from "zustand";
 import type { FileEntry } from "../../data/fileKinds";
 import { formatDateTime } from "../../data/fileNaming";
 import { openDocumentStore } from "../../data/openDocumentStore";
+import { useDocumentFind } from "../documentFind/useDocumentFind";
 import { useDocumentLifecycle, useHoverPrefetch } from "./documentLifecycle";
 import { handleDocumentLinkClick, linkAddressAt } from "./documentLinks";
 import { useDocumentScroll } from "./documentScroll";
@@ -27,6 +28,8 @@ export function DocumentArea({ file }: { file: FileEntry | null }) {
   const hover = useHoverPrefetch(file, editable, shownAt);
   const [menu, setMenu] = useState<EditorContextMenuState | null>(null);
   const closeMenu = useCallback(() => setMenu(null), []);
+  const text = useStore(openDocumentStore, (state) => (file ? state.contents[file.id] : undefined));
+  useDocumentFind({ openFileId: file?.id ?? null, loaded, visuallyReady: view !== "markdown-editor" || visuallyReady, text });
 
   if (!file || !view) {
     return (

@@ -7,6 +7,7 @@ import { MarkdownEditor } from "../../editor/MarkdownEditor";
 import { PlainTextEditor, type PlainTextEditorApi } from "../../editor/PlainTextEditor";
 import { ReadonlyChunkViewer } from "../../editor/ReadonlyChunkViewer";
 import { toolbarTargetStore } from "../../editor/toolbarTarget";
+import { documentFindStore } from "../documentFind/documentFindStore";
 import { enterEditingFromReadonly } from "./documentLifecycle";
 import { applyEdit } from "./documentScroll";
 import { editorPaneStore } from "./editorPaneStore";
@@ -50,6 +51,7 @@ function MarkdownEditorView({ file, beingEdited, areaRef }: Pick<DocumentViewPro
 function PlainTextView({ file, beingEdited, areaRef }: Pick<DocumentViewProps, "file" | "beingEdited" | "areaRef">) {
   const value = useStore(openDocumentStore, (state) => state.contents[file.id] ?? "");
   const pending = useStore(openDocumentStore, (state) => state.pendingEmptyFile?.id === file.id);
+  const findQuery = useStore(documentFindStore, (state) => state.query);
   const editorRef = useRef<PlainTextEditorApi>(null);
   useEffect(() => {
     toolbarTargetStore.getState().setDocumentApi(editorRef.current);
@@ -61,6 +63,7 @@ function PlainTextView({ file, beingEdited, areaRef }: Pick<DocumentViewProps, "
       value={value}
       readOnly={!beingEdited}
       autoFocusStart={pending}
+      searchQuery={findQuery}
       onChange={(text) => applyEdit(areaRef.current, file.id, text)}
     />
   );
@@ -72,11 +75,13 @@ function ImageView({ file }: { file: FileEntry }) {
 }
 
 export function DocumentView({ file, view, entry, editable, beingEdited, areaRef }: DocumentViewProps) {
+  // The Markdown editor reads its text once: a text taken anew from the disk makes a new one.
+  const diskRevision = useStore(openDocumentStore, (state) => state.diskRevisions[file.id] ?? 0);
   switch (view) {
     case "image":
       return <ImageView file={file} />;
     case "markdown-editor":
-      return <MarkdownEditorView key={file.id} file={file} beingEdited={beingEdited} areaRef={areaRef} />;
+      return <MarkdownEditorView key={`${file.id}:${diskRevision}`} file={file} beingEdited={beingEdited} areaRef={areaRef} />;
     case "plain-text-editor":
       return <PlainTextView key={file.id} file={file} beingEdited={beingEdited} areaRef={areaRef} />;
     case "readonly":

@@ -1,5 +1,6 @@
 import { useStore } from "zustand";
 import { themeStore } from "../../data/themeStore";
+import { DocumentFindBar } from "../documentFind/DocumentFindBar";
 import { DocumentArea } from "./DocumentArea";
 import { EditorHeader } from "./EditorHeader";
 import { useOpenFileEntry } from "./openFile";
@@ -15,6 +16,7 @@ export function EditorPane() {
     <section className={`editor-pane ${theme}`}>
       <EditorHeader file={file} />
       <DocumentArea file={file} />
+      {file && <DocumentFindBar />}
     </section>
   );
 }

@@ -1,10 +1,12 @@
-import { forwardRef, useEffect, useImperativeHandle, useRef } from "react";
+import { forwardRef, useEffect, useImperativeHandle, useMemo, useRef } from "react";
 import type { MouseEvent } from "react";
 import { useStore } from "zustand";
 import type { FileEntry } from "../../data/fileKinds";
 import { getPreviewKey, previewStore } from "../../data/previewStore";
+import type { WorkspaceSearchResult } from "../../data/records";
 import { useVirtualRange } from "../common/useVirtualRange";
 import { FileCard } from "./FileCard";
+import { searchHitPreview } from "./searchHitCards";
 
 export const cardHeight = 100;
 export const cardHeightWithFolder = 120;
@@ -16,6 +18,8 @@ export interface FileCardListHandle {
 interface FileCardListProps {
   cards: readonly FileEntry[];
   activeFileId: string | null;
+  // While a query is active the cards show their search hits instead of the previews.
+  searchHits: { hits: readonly WorkspaceSearchResult[]; searching: boolean } | null;
   showParentFolder: boolean;
   // Changes of these bring the open card back into view.
   revealKey: string;
@@ -25,7 +29,7 @@ interface FileCardListProps {
 
 // Only the cards in and near the view are mounted; the list keeps the full height for the scroll bar.
 export const FileCardList = forwardRef<FileCardListHandle, FileCardListProps>(function FileCardList(
-  { cards, activeFileId, showParentFolder, revealKey, onOpen, onContextMenu },
+  { cards, activeFileId, searchHits, showParentFolder, revealKey, onOpen, onContextMenu },
   handle,
 ) {
   const scroller = useRef<HTMLDivElement>(null);
@@ -33,6 +37,7 @@ export const FileCardList = forwardRef<FileCardListHandle, FileCardListProps>(fu
   const { start, end } = useVirtualRange(scroller, scroller, cards.length, rowHeight);
   const previews = useStore(previewStore, (state) => state.previews);
   const activeIndex = cards.findIndex((file) => file.id === activeFileId);
+  const hitsByPath = useMemo(() => new Map(searchHits?.hits.map((hit) => [hit.path, hit])), [searchHits?.hits]);
 
   useImperativeHandle(handle, () => ({ scrollToTop: () => scroller.current?.scrollTo({ top: 0 }) }), []);
 
@@ -60,12 +65,13 @@ export const FileCardList = forwardRef<FileCardListHandle, FileCardListProps>(fu
       <div className="file-card-track" style={{ height: cards.length * rowHeight }}>
         {cards.slice(start, end).map((file, offset) => {
           const entry = previews[getPreviewKey(file)];
+          const hit = hitsByPath.get(file.path);
           return (
             <FileCard
               key={file.id}
               file={file}
-              preview={entry?.preview ?? null}
-              previewStatus={entry?.status ?? "idle"}
+              preview={searchHits ? (hit ? searchHitPreview(hit) : null) : (entry?.preview ?? null)}
+              previewStatus={searchHits ? (searchHits.searching ? "loading" : "idle") : (entry?.status ?? "idle")}
               selected={file.id === activeFileId}
               showParentFolder={showParentFolder}
               top={(start + offset) * rowHeight}

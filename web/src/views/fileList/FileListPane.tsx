@@ -5,10 +5,12 @@ import type { FileEntry } from "../../data/fileKinds";
 import { fileListStore } from "../../data/fileListStore";
 import { openDocumentStore } from "../../data/openDocumentStore";
 import { recentlyDeletedStore } from "../../data/recentlyDeletedStore";
+import { searchScopePaths, workspaceSearchStore } from "../../data/workspaceSearchStore";
 import { workspaceStore } from "../../data/workspaceStore";
-import { ALL_FILES_ID, RECENTLY_DELETED_ID } from "../../data/workspaceTree";
+import { ALL_FILES_ID, RECENTLY_DELETED_ID, type WorkspaceFolder } from "../../data/workspaceTree";
 import { requestOpenFileById } from "../common/openRequests";
-import { folderFileEntries, selectedFolderNode } from "../common/workspaceFiles";
+import { allFileEntries, folderFileEntries, selectedFolderNode } from "../common/workspaceFiles";
+import { announceSearchOpen } from "../documentFind/searchOpenRequest";
 import { RenameDialog } from "../dialogs/RenameDialog";
 import { NodeContextMenu, takeContextMenuEvent, type NodeContextMenuProps } from "../menus/NodeContextMenu";
 import { DeletedList } from "../recentlyDeleted/DeletedList";
@@ -17,6 +19,7 @@ import { fileCardMenu } from "./fileCardMenu";
 import { FileCardList, type FileCardListHandle } from "./FileCardList";
 import { FileListHeader } from "./FileListHeader";
 import { FileListTools } from "./FileListTools";
+import { searchHitCards } from "./searchHitCards";
 import { sortFileEntries } from "./sortFileEntries";
 import { usePreviewPacing } from "./usePreviewPacing";
 
@@ -26,6 +29,16 @@ function headerTexts(activeFolderId: string | null, folderName: string | null) {
   if (activeFolderId === ALL_FILES_ID) return { caption: "所有资料夹", title: "全部文件" };
   if (activeFolderId === RECENTLY_DELETED_ID) return { caption: "删除缓冲区", title: "最近删除" };
   return { caption: "当前资料夹", title: folderName ?? "未选择资料夹" };
+}
+
+// Searches again whenever the trimmed query, the files in scope or the view change.
+function useWorkspaceSearch(query: string, folders: readonly WorkspaceFolder[], activeFolderId: string | null) {
+  const scope = useMemo(() => searchScopePaths(folders, activeFolderId), [folders, activeFolderId]);
+  const scopeKey = scope === null ? null : scope.join("\n");
+  const trimmed = query.trim();
+  useEffect(() => {
+    workspaceSearchStore.getState().requestSearch(trimmed, scopeKey === null ? null : scopeKey ? scopeKey.split("\n") : []);
+  }, [trimmed, scopeKey]);
 }
 
 export function FileListPane() {
@@ -43,8 +56,13 @@ export function FileListPane() {
   const inRecentlyDeleted = activeFolderId === RECENTLY_DELETED_ID;
   const isAll = activeFolderId === ALL_FILES_ID;
   const { caption, title } = headerTexts(activeFolderId, selectedFolderNode(folders, activeFolderId)?.name ?? null);
-  const cards = useMemo(() => sortFileEntries(folderFileEntries(folders, activeFolderId), sortMode), [folders, activeFolderId, sortMode]);
   const hasQuery = query.trim() !== "";
+  const hits = useStore(workspaceSearchStore, (state) => state.hits);
+  const searching = useStore(workspaceSearchStore, (state) => state.searching);
+  const folderCards = useMemo(() => sortFileEntries(folderFileEntries(folders, activeFolderId), sortMode), [folders, activeFolderId, sortMode]);
+  const hitCards = useMemo(() => searchHitCards(hits, allFileEntries(folders), sortMode), [hits, folders, sortMode]);
+  const cards = hasQuery ? hitCards : folderCards;
+  useWorkspaceSearch(query, folders, activeFolderId);
   const pacing = usePreviewPacing(cards, !hasQuery && !inRecentlyDeleted);
 
   useEffect(() => {
@@ -64,7 +82,10 @@ export function FileListPane() {
       const open = async () => {
         const workspace = workspaceStore.getState();
         if (workspace.activeFolderId !== ALL_FILES_ID) workspace.selectFolder(workspace.activeFolderId ?? file.rootFolderId);
-        await requestOpenFileById(file.id);
+        if (!(await requestOpenFileById(file.id))) return;
+        const query = fileListStore.getState().query;
+        const hit = query.trim() ? workspaceSearchStore.getState().hits.find((candidate) => candidate.path === file.path) : undefined;
+        if (hit) announceSearchOpen(file.id, query, hit);
       };
       if (documents.pendingEmptyFile?.id === file.id) void open();
       else void documents.runAfterPendingCleanup(open);
@@ -93,6 +114,7 @@ export function FileListPane() {
             ref={list}
             cards={cards}
             activeFileId={activeFileId}
+            searchHits={hasQuery ? { hits, searching } : null}
             showParentFolder={isAll}
             revealKey={`${activeFolderId}|${query}|${sortMode}`}
             onOpen={onOpen}

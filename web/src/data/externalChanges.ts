@@ -1,0 +1,81 @@
+// Following what other programs change in the watched roots: the open file is flagged (and
+// follows the disk when it holds no unsaved edits), and once a burst of changes has settled
+// the trees and the Recently Deleted list are read again, once.
+import { commandClient } from "./commandClient";
+import { openDocumentStore } from "./openDocumentStore";
+import type { FileWatchEvent } from "./records";
+import { recentlyDeletedStore } from "./recentlyDeletedStore";
+import { workspaceStore } from "./workspaceStore";
+import { findNodeWhere } from "./workspaceTree";
+
+export const settleDelayMs = 500;
+
+// An event is the app's own echo when it names at least one path and every one is a file as
+// the app's own recent write left it.
+export async function isOwnEcho(event: FileWatchEvent): Promise<boolean> {
+  if (event.paths.length === 0 || !event.paths.every((path) => commandClient.wasRecentlyWritten(path))) return false;
+  for (const path of event.paths) if (!(await commandClient.isOwnWriteEcho(path))) return false;
+  return true;
+}
+
+// The open file as the workspace lists it now, or null.
+function openFile(): { id: string; path: string } | null {
+  const activeId = openDocumentStore.getState().activeFileId;
+  if (activeId === null) return null;
+  for (const root of workspaceStore.getState().folders) {
+    const node = findNodeWhere(root.tree ?? [], (candidate) => candidate.kind === "file" && candidate.id === activeId);
+    if (node) return { id: node.id, path: node.path };
+  }
+  return null;
+}
+
+// Subscribes to the changes under `rootPaths`; the answer ends the subscription, also one
+// that is only established afterwards, so at most one stays live.
+export function followExternalChanges(rootPaths: readonly string[]): () => void {
+  const watched = [...rootPaths];
+  let ended = false;
+  let stopListening: (() => void) | null = null;
+  let settleTimer: ReturnType<typeof setTimeout> | undefined;
+  let changedPaths = new Set<string>();
+
+  const settle = () => {
+    settleTimer = undefined;
+    const changed = changedPaths;
+    changedPaths = new Set();
+    const documents = openDocumentStore.getState();
+    const open = openFile();
+    // Started before the rescan, so the rescan finds the open file's text already followed.
+    if (open && changed.has(open.path)) void documents.followDiskChange(open.id, open.path);
+    documents.forgetContentsAtPaths([...changed].filter((path) => path !== open?.path));
+    void workspaceStore.getState().refreshAllRootFolders().catch(() => undefined);
+    void recentlyDeletedStore.getState().loadRecentlyDeleted(watched);
+  };
+
+  const onEvent = async (event: FileWatchEvent) => {
+    if ((await isOwnEcho(event)) || ended) return;
+    const open = openFile();
+    if (open && event.paths.includes(open.path)) {
+      openDocumentStore.getState().markChangedOnDisk(open.path);
+      openDocumentStore.getState().setSaveStatus("external-changed");
+    }
+    for (const path of event.paths) changedPaths.add(path);
+    clearTimeout(settleTimer);
+    settleTimer = setTimeout(settle, settleDelayMs);
+  };
+
+  void recentlyDeletedStore.getState().loadRecentlyDeleted(watched);
+  commandClient.watchPaths(watched, (event) => void onEvent(event)).then(
+    (stop) => {
+      if (ended) stop?.();
+      else stopListening = stop;
+    },
+    // A refused subscription leaves the app without watching, silently.
+    () => undefined,
+  );
+
+  return () => {
+    ended = true;
+    clearTimeout(settleTimer);
+    stopListening?.();
+  };
+}
