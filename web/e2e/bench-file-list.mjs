@@ -32,6 +32,7 @@ const selectFolderTimed = (name) =>
 const scrollThrough = () =>
   new Promise((resolve) => {
     const list = document.querySelector(".file-card-list");
+    list.scrollTop = 0;
     let last = performance.now();
     let longest = 0;
     let frames = 0;
@@ -40,7 +41,9 @@ const scrollThrough = () =>
       longest = Math.max(longest, now - last);
       last = now;
       frames++;
-      if (list.scrollTop + list.clientHeight >= list.scrollHeight - 1) return resolve({ longest, frames });
+      if (list.scrollTop + list.clientHeight >= list.scrollHeight - 1) {
+        return resolve({ longest, frames, scrollHeight: list.scrollHeight, clientHeight: list.clientHeight });
+      }
       list.scrollTop += list.clientHeight;
       requestAnimationFrame(step);
     };
@@ -52,32 +55,21 @@ const chromium = await launchChromium();
 try {
   await writeNotes(serve.workspace, { ...notes("大文件夹", sizes.big), ...notes("参考", sizes.reference) });
   const page = await chromium.context.newPage();
-  await page.addInitScript(() => {
-    window.__previewReads = { now: 0, max: 0, total: 0 };
-    let host;
-    Object.defineProperty(window, "quilloraHost", {
-      configurable: true,
-      get: () => host,
-      set(value) {
-        const invoke = value.invoke.bind(value);
-        host = {
-          ...value,
-          async invoke(command, args) {
-            if (command !== "read_file_preview") return invoke(command, args);
-            const reads = window.__previewReads;
-            reads.now++;
-            reads.total++;
-            reads.max = Math.max(reads.max, reads.now);
-            try {
-              return await invoke(command, args);
-            } finally {
-              reads.now--;
-            }
-          },
-        };
-      },
-    });
+  // Preview reads under way, counted on the wire: the served bridge's object cannot be wrapped.
+  const reads = { now: 0, max: 0, total: 0 };
+  const isPreviewRead = (request) =>
+    request.method() === "POST" && request.url().endsWith("/api/invoke") && request.postData()?.includes('"read_file_preview"');
+  page.on("request", (request) => {
+    if (!isPreviewRead(request)) return;
+    reads.now++;
+    reads.total++;
+    reads.max = Math.max(reads.max, reads.now);
   });
+  const settled = (request) => {
+    if (isPreviewRead(request)) reads.now--;
+  };
+  page.on("requestfinished", settled);
+  page.on("requestfailed", settled);
   await page.goto(serve.address);
   await page.locator(".root-toggle").click();
   await page.locator(".tree-row", { hasText: "大文件夹" }).waitFor();
@@ -85,18 +77,19 @@ try {
   const figures = {};
   for (const [label, name] of [["reference", "参考"], ["big", "大文件夹"], ["reference again", "参考"], ["big again", "大文件夹"]]) {
     figures[label] = await page.evaluate(selectFolderTimed, name);
+    // A click on a folder also expands it; fold it again so the next folder's row stays in view.
+    await page.locator(".tree-row", { hasText: name }).locator(".tree-row-main").click();
   }
   const mounted = await page.locator(".file-card").count();
   await page.locator(".file-card-list").hover();
   await page.waitForTimeout(4000);
   const scroll = await page.evaluate(scrollThrough);
-  const reads = await page.evaluate(() => window.__previewReads);
   const ms = (value) => `${value.toFixed(1)} ms`;
   console.log(`folder of ${sizes.big} notes: first cards painted after ${ms(figures.big)} (again ${ms(figures["big again"])})`);
   console.log(`folder of ${sizes.reference} notes: ${ms(figures.reference)} (again ${ms(figures["reference again"])})`);
   console.log(`ratio big / reference (second runs): ${(figures["big again"] / figures["reference again"]).toFixed(2)}`);
   console.log(`cards mounted: ${mounted}`);
-  console.log(`scroll top to bottom: ${scroll.frames} frames, longest ${ms(scroll.longest)}`);
+  console.log(`scroll top to bottom: ${scroll.frames} frames over ${scroll.scrollHeight} px, longest ${ms(scroll.longest)}`);
   console.log(`preview reads: at most ${reads.max} under way, ${reads.total} in all`);
   console.log(`notes folder: ${path.join(serve.workspace, "Bench")}`);
 } finally {

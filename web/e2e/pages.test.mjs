@@ -66,7 +66,7 @@ describe("host mode", () => {
       await page.goto(serve.address);
       assert.equal(page.url(), `${serve.origin}/`, "the token leaves the address bar");
       await page.getByText(sidebarEntry).waitFor();
-      await page.getByText("工作区").waitFor();
+      await page.locator("[data-root-folder-id] .root-text strong", { hasText: "工作区" }).waitFor();
     });
   });
 

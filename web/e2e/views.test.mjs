@@ -33,7 +33,9 @@ async function eventually(check, what, timeoutMs = 5000) {
   }
 }
 
-const card = (page, title) => page.locator(".file-card", { has: page.locator(".file-card-name", { hasText: title }) });
+const exactly = (text) => new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`);
+const card = (page, title) =>
+  page.locator(".file-card", { has: page.locator(".file-card-name", { hasText: exactly(title) }) });
 const toast = (page) => page.locator("#toast-root .toast");
 
 async function cardMenu(page, title, item) {
@@ -88,7 +90,8 @@ describe("host mode", () => {
 
       await cardMenu(page, "alpha", "重命名");
       const field = page.getByRole("dialog", { name: "重命名文件" }).getByRole("textbox");
-      assert.equal(await field.evaluate((input) => input.value.slice(input.selectionStart, input.selectionEnd)), "alpha");
+      const selected = () => field.evaluate((input) => input.value.slice(input.selectionStart, input.selectionEnd));
+      await eventually(async () => (await selected()) === "alpha", "the name before its extension selected");
       await field.fill("beta/x");
       await field.press("Enter");
       await page.getByText("名称不能包含路径分隔符").waitFor();
@@ -110,12 +113,12 @@ describe("host mode", () => {
       assert.deepEqual(settings.pinnedFilePaths, [path.join(notes, "beta.md")]);
 
       await page.locator("[data-root-folder-id] .root-row").click({ button: "right" });
-      await page.getByRole("menuitem", { name: "新建文件" }).click();
+      await page.getByRole("menuitem", { name: "新建文件", exact: true }).click();
       await toast(page).filter({ hasText: "已在“Notes”下新建文件" }).waitFor();
       await eventually(async () => (await readdir(notes)).length === 3, "the new note on disk");
       // A blank new note blocks the next one.
       await page.locator("[data-root-folder-id] .root-row").click({ button: "right" });
-      const newFile = page.getByRole("menuitem", { name: "新建文件" });
+      const newFile = page.getByRole("menuitem", { name: "新建文件", exact: true });
       assert.equal(await newFile.isDisabled(), true);
       assert.equal(await newFile.getAttribute("title"), "请先输入内容，或切换后自动清理当前空文件");
     });
@@ -181,7 +184,7 @@ describe("frame", () => {
       const width = () => page.locator(".panel-left").evaluate((pane) => pane.getBoundingClientRect().width);
       assert.equal(await width(), 360);
       await divider.dblclick();
-      assert.equal(await width(), 244);
+      await eventually(async () => (await width()) === 244, "the default width back");
 
       await page.evaluate(() => {
         window.dispatchEvent(new CustomEvent("quillora:toast", { detail: { message: "第一条" } }));

@@ -1,6 +1,7 @@
 // The desktop window driven over WebDriver by Debian's WebKitWebDriver, under Xvfb. The window
 // opts in with --automation; input is sent as DOM events, since the GTK 4 port simulates none.
 import { spawn, spawnSync } from "node:child_process";
+import { accessSync, constants } from "node:fs";
 import { mkdir, mkdtemp, realpath, rm, writeFile } from "node:fs/promises";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -11,7 +12,12 @@ import { writeNotes } from "./workspaceSeed.mjs";
 export const webDriverBinary = "/usr/bin/WebKitWebDriver";
 
 export function webDriverAvailable() {
-  return spawnSync(webDriverBinary, ["--help"]).status === 0 && spawnSync("xvfb-run", ["--help"]).status !== null;
+  try {
+    accessSync(webDriverBinary, constants.X_OK);
+  } catch {
+    return false;
+  }
+  return spawnSync("xvfb-run", ["--help"]).status === 0;
 }
 
 async function freePort() {
@@ -106,8 +112,6 @@ export async function startDesktopWindow({ settings, notes = {} }) {
         await mkdir(path.dirname(file), { recursive: true });
         await writeFile(file, Buffer.from(png, "base64"));
       },
-      // Closes the window the way the user does; the driver process stays for stop().
-      close: () => request(base_url, "DELETE", `${route}/window`),
       async stop() {
         await request(base_url, "DELETE", route).catch(() => {});
         await stop();

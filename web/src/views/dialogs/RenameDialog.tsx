@@ -20,25 +20,24 @@ function failureText(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
-export function RenameDialog({ open, title, initialName, kind, onClose, onRename }: RenameDialogProps) {
+// Each opening mounts the form afresh: the initial name, no error, not busy.
+export function RenameDialog({ open, ...props }: RenameDialogProps) {
+  return open ? <RenameForm {...props} /> : null;
+}
+
+function RenameForm({ title, initialName, kind, onClose, onRename }: Omit<RenameDialogProps, "open">) {
   const [name, setName] = useState(initialName);
   const [error, setError] = useState("");
   const [busy, setBusy] = useState(false);
   const field = useRef<HTMLInputElement>(null);
 
   useEffect(() => {
-    if (!open) return;
-    setName(initialName);
-    setError("");
-    setBusy(false);
     const focus = requestAnimationFrame(() => {
       field.current?.focus();
       field.current?.setSelectionRange(...renameSelectionRange(initialName, kind));
     });
     return () => cancelAnimationFrame(focus);
-  }, [open, initialName, kind]);
-
-  if (!open) return null;
+  }, [initialName, kind]);
 
   const confirm = async () => {
     const problem = validateNodeName(name);

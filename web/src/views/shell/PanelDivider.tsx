@@ -6,16 +6,18 @@ interface PanelDividerProps {
   pane: ResizablePane;
   width: number;
   onWidth: (width: number) => void;
+  onResizing: (resizing: boolean) => void;
 }
 
 // A 1 px line with a wider grab zone; dragging resizes the pane to its left.
-export function PanelDivider({ pane, width, onWidth }: PanelDividerProps) {
+export function PanelDivider({ pane, width, onWidth, onResizing }: PanelDividerProps) {
   const drag = useRef<{ startX: number; startWidth: number } | null>(null);
 
   const onPointerDown = (event: ReactPointerEvent<HTMLDivElement>) => {
     if (event.button !== 0) return;
     event.preventDefault();
     drag.current = { startX: event.clientX, startWidth: width };
+    onResizing(true);
     event.currentTarget.setPointerCapture(event.pointerId);
   };
   const onPointerMove = (event: ReactPointerEvent<HTMLDivElement>) => {
@@ -25,6 +27,7 @@ export function PanelDivider({ pane, width, onWidth }: PanelDividerProps) {
   const endDrag = (event: ReactPointerEvent<HTMLDivElement>) => {
     if (!drag.current) return;
     drag.current = null;
+    onResizing(false);
     if (event.currentTarget.hasPointerCapture(event.pointerId)) event.currentTarget.releasePointerCapture(event.pointerId);
   };
 

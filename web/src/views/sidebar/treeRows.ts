@@ -11,6 +11,18 @@ export function orderTreeNodes(nodes: readonly FileTreeNode[]): FileTreeNode[] {
     .sort((a, b) => rank(a) - rank(b) || zhCollator.compare(a.name, b.name));
 }
 
+// Trees are replaced, never changed in place, so a level's order holds as long as its list does.
+const orderedLevels = new WeakMap<readonly FileTreeNode[], FileTreeNode[]>();
+
+function orderedLevel(nodes: readonly FileTreeNode[]): FileTreeNode[] {
+  let ordered = orderedLevels.get(nodes);
+  if (!ordered) {
+    ordered = orderTreeNodes(nodes);
+    orderedLevels.set(nodes, ordered);
+  }
+  return ordered;
+}
+
 // Viewable files at all levels below each directory, by directory id, and the total for the tree.
 export function viewableFileCounts(nodes: readonly FileTreeNode[]): { byDirectory: Map<string, number>; total: number } {
   const byDirectory = new Map<string, number>();
@@ -41,7 +53,7 @@ export interface TreeRow {
 export function visibleTreeRows(nodes: readonly FileTreeNode[], expandedIds: ReadonlySet<string>): TreeRow[] {
   const rows: TreeRow[] = [];
   const walk = (level: readonly FileTreeNode[], depth: number, parentFolderId: string | null) => {
-    for (const node of orderTreeNodes(level)) {
+    for (const node of orderedLevel(level)) {
       rows.push({ node, depth, parentFolderId });
       if (node.kind === "directory" && expandedIds.has(node.id)) walk(node.children ?? [], depth + 1, node.id);
     }
