@@ -38,9 +38,9 @@ void open_and_read_head_of_every_note(benchmark::State& state)
     std::string buffer;
     for (auto _ : state) {
         for (auto const& path : corpus_files()) {
-            auto file = quillora::open_for_reading(path);
+            auto file = quillora::open_regular_file(path, {});
             if (file)
-                benchmark::DoNotOptimize(quillora::read_at_most(file->get(), front_end_max_bytes, buffer));
+                benchmark::DoNotOptimize(quillora::read_regular_file(*file, front_end_max_bytes, buffer));
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * corpus_files().size()));

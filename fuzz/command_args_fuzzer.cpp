@@ -18,11 +18,14 @@ struct Argument {
     Decode decode;
 };
 
-// Decodes `arguments` in order, as a host command's handler does, and answers what it got
-// under the same keys (none as null).
-CommandHandler echo_handler(std::vector<Argument> arguments)
+// Adds a command that decodes `arguments` in order, as a host command's handler does, and
+// answers what it got under the same keys (none as null).
+void add_echo_command(CommandTable& table, std::string name, std::vector<Argument> arguments)
 {
-    return [arguments](CommandArgs& args, AppContext&) {
+    std::vector<std::string> keys;
+    for (auto const& argument : arguments)
+        keys.emplace_back(argument.key);
+    table.add(std::move(name), std::move(keys), [arguments](CommandArgs& args, AppContext&) {
         Json echoed = Json::object();
         for (auto const& [key, decode] : arguments) {
             switch (decode) {
@@ -46,19 +49,19 @@ CommandHandler echo_handler(std::vector<Argument> arguments)
         if (auto rejected = args.rejection())
             return *rejected;
         return Reply { ReplyKind::Ok, dump_compact(echoed) };
-    };
+    });
 }
 
 CommandTable const& decoding_table()
 {
     static CommandTable const table = [] {
         CommandTable commands;
-        commands.add("load_app_config", echo_handler({}));
-        commands.add("save_app_config", echo_handler({ { "config", Decode::Config } }));
-        commands.add("write_text_file", echo_handler({ { "path", Decode::Text }, { "content", Decode::Text } }));
-        commands.add("read_file_chunk",
-            echo_handler({ { "path", Decode::Text }, { "startByte", Decode::OptionalCount }, { "maxBytes", Decode::OptionalCount } }));
-        commands.add("list_recently_deleted", echo_handler({ { "rootPaths", Decode::TextList } }));
+        add_echo_command(commands, "load_app_config", {});
+        add_echo_command(commands, "save_app_config", { { "config", Decode::Config } });
+        add_echo_command(commands, "write_text_file", { { "path", Decode::Text }, { "content", Decode::Text } });
+        add_echo_command(commands, "read_file_chunk",
+            { { "path", Decode::Text }, { "startByte", Decode::OptionalCount }, { "maxBytes", Decode::OptionalCount } });
+        add_echo_command(commands, "list_recently_deleted", { { "rootPaths", Decode::TextList } });
         return commands;
     }();
     return table;

@@ -24,8 +24,14 @@ int main(int argc, char** argv)
         std::puts("usage: quillora                            open the window\n"
                   "       quillora serve [--port N] [--open]  serve the app to a browser on this machine\n"
                   "       quillora call COMMAND [JSON | -]    run one host command\n"
+                  "       quillora call [--list]              list the commands with their argument keys\n"
                   "       quillora watch PATH...              print changes below the paths as JSON lines\n"
-                  "       quillora --automation               open the window for a WebDriver session (tests only)");
+                  "       quillora --automation               open the window for a WebDriver session (tests only)\n"
+                  "       quillora --version                  print the name and version");
+        return 0;
+    }
+    if (is_mode(argc, argv, "--version")) {
+        std::puts("Quillora " QUILLORA_VERSION);
         return 0;
     }
     if (argc >= 2 && !is_mode(argc, argv, "serve") && !is_mode(argc, argv, "--automation")) {

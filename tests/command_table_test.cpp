@@ -3,6 +3,12 @@
 #include "support/process.h"
 
 #include <gtest/gtest.h>
+#include <glib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace quillora;
 using namespace quillora::testing;
@@ -13,7 +19,7 @@ namespace {
 CommandTable echo_table()
 {
     CommandTable table;
-    table.add("read_file_chunk", [](CommandArgs& args, AppContext&) {
+    table.add("read_file_chunk", { "path", "startByte", "maxBytes" }, [](CommandArgs& args, AppContext&) {
         auto path = args.text("path");
         auto start = args.optional_count("startByte");
         auto max = args.optional_count("maxBytes");
@@ -25,7 +31,7 @@ CommandTable echo_table()
         echo["maxBytes"] = max ? Json(*max) : Json(nullptr);
         return Reply { ReplyKind::Ok, dump_compact(echo) };
     });
-    table.add("search_workspace", [](CommandArgs& args, AppContext&) {
+    table.add("search_workspace", { "filePaths", "query" }, [](CommandArgs& args, AppContext&) {
         auto paths = args.text_list("filePaths");
         auto query = args.text("query");
         if (auto rejected = args.rejection())
@@ -75,18 +81,55 @@ TEST(CommandDispatch, DecodesArgumentsInOrderAndRejectsTheFirstBadOne)
     }
 }
 
+TEST(CommandDispatch, EveryHostCommandDecodesItsFirstListedKeyFirst)
+{
+    // `true` fits no argument type, so each call is rejected before its command runs, naming
+    // the key the handler reads first: the first key `quillora call --list` shows.
+    AppContext context;
+    for (auto const& command : host_commands().commands()) {
+        if (command.argument_keys.empty())
+            continue;
+        Json arguments = Json::object();
+        for (auto const& key : command.argument_keys)
+            arguments[key] = true;
+        Reply reply = host_commands().dispatch(command.name, dump_compact(arguments), context);
+        EXPECT_EQ(reply.kind, ReplyKind::Rejected) << command.name;
+        EXPECT_TRUE(reply.text.starts_with("invalid args `" + command.argument_keys.front() + "` for command `" + command.name + "`"))
+            << reply.text;
+    }
+}
+
+TEST(CommandDispatch, ArgumentsNestedTooDeeplyAreRejectedWhereverTheyAreRead)
+{
+    auto nested = [](std::size_t depth) {
+        return R"({"path":"/a.md","unused":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    CommandTable const table = echo_table();
+    AppContext context;
+    // The outer object and the arrays inside it make max_json_depth levels.
+    EXPECT_EQ(table.dispatch("read_file_chunk", nested(max_json_depth - 1), context).kind, ReplyKind::Ok);
+    Reply const deep = table.dispatch("read_file_chunk", nested(max_json_depth), context);
+    EXPECT_EQ(deep.kind, ReplyKind::Rejected);
+    EXPECT_EQ(deep.text, "invalid args for command `read_file_chunk`: the arguments are nested too deeply");
+
+    // The command line reads its arguments the same way, from standard input too.
+    auto call = run_process({ QUILLORA_BINARY, "call", "read_file_preview", "-" }, nested(2'000'000));
+    EXPECT_EQ(call.exit_code, 2);
+    EXPECT_EQ(call.err, "invalid args for command `read_file_preview`: the arguments are nested too deeply\n");
+}
+
 TEST(CommandDispatch, QueueAnswersCallsMadeDuringACallAfterIt)
 {
     CommandTable table;
     CallQueue* queue_ref = nullptr;
     std::vector<std::string> order;
-    table.add("outer", [&](CommandArgs&, AppContext&) {
+    table.add("outer", {}, [&](CommandArgs&, AppContext&) {
         // Like the folder chooser's nested loop: another call arrives while this one runs.
         queue_ref->submit("inner", "{}", [&](Reply const&) { order.push_back("inner answered"); });
         order.push_back("outer finished");
         return Reply { ReplyKind::Ok, "null" };
     });
-    table.add("inner", [&](CommandArgs&, AppContext&) {
+    table.add("inner", {}, [&](CommandArgs&, AppContext&) {
         order.push_back("inner ran");
         return Reply { ReplyKind::Ok, "null" };
     });
@@ -97,11 +140,45 @@ TEST(CommandDispatch, QueueAnswersCallsMadeDuringACallAfterIt)
     EXPECT_EQ(order, (std::vector<std::string> { "outer finished", "outer answered", "inner ran", "inner answered" }));
 }
 
+TEST(CommandDispatch, ABackgroundCallLetsLaterCallsThroughAndANewerOneStopsIt)
+{
+    CommandTable table;
+    std::atomic<bool> released { false };
+    table.add_background("search", { "name" }, [&](CommandArgs& args, std::stop_token stop) {
+        std::string const name = args.text("name");
+        while (!stop.stop_requested() && !released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return stop.stop_requested() ? Reply { ReplyKind::Failed, name + " stopped" } : Reply { ReplyKind::Ok, name + " done" };
+    });
+    table.add("save", {}, [](CommandArgs&, AppContext&) { return Reply { ReplyKind::Ok, "saved" }; });
+    AppContext context;
+    CallQueue queue(table, context);
+    std::vector<std::string> answers;
+    auto record = [&](Reply const& reply) { answers.push_back(reply.text); };
+
+    queue.submit("search", R"({"name":"first"})", record);
+    queue.submit("save", "{}", record);
+    // Answered at once, though the search before it is still running.
+    EXPECT_EQ(answers, std::vector<std::string> { "saved" });
+    queue.submit("search", R"({"name":"second"})", record);
+    released = true;
+
+    // Background answers arrive on the main loop.
+    bool timed_out = false;
+    guint const watchdog = g_timeout_add_seconds(20, [](gpointer flag) { *static_cast<bool*>(flag) = true; return G_SOURCE_REMOVE; }, &timed_out);
+    while (answers.size() < 3 && !timed_out)
+        g_main_context_iteration(nullptr, TRUE);
+    if (!timed_out)
+        g_source_remove(watchdog);
+    std::sort(answers.begin() + 1, answers.end());
+    EXPECT_EQ(answers, (std::vector<std::string> { "saved", "first stopped", "second done" }));
+}
+
 TEST(CommandLine, ExitCodesSeparateSuccessFailureAndRejection)
 {
     auto unknown = quillora_call("nope");
     EXPECT_EQ(unknown.exit_code, 2);
-    EXPECT_EQ(unknown.err, "command nope not found\n");
+    EXPECT_EQ(unknown.err, "command nope not found (quillora call --list names every command)\n");
 
     auto bad = quillora_call("save_app_config", R"({"config":{}})");
     EXPECT_EQ(bad.exit_code, 2);

@@ -106,8 +106,11 @@ TEST_F(SettingsFile, DamagedFilesFailWithLineAndColumnAndStayUntouched)
         char const* content;
         char const* expected_message;
     };
+    // Read at all, it would overflow the stack of whatever walks it later.
+    static std::string const nested_too_deeply = "{\"rootFolders\": [], \"customEditorLayout\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
     Case const cases[] = {
         { "{}", "missing field `rootFolders` at line 1 column 2" },
+        { nested_too_deeply.c_str(), "recursion limit exceeded at line 1 column" },
         { "{\n  \"rootFolders\": [],\n  \"rootFolders\": []\n}", "duplicate field `rootFolders` at line 3" },
         { "{\"rootFolders\": [{\"id\":\"a\",\"name\":\"a\",\"path\":\"/a\",\"order\":\"0\"}]}", "expected i32 at line 1 column" },
         { "{\"rootFolders\": [{\"id\":\"a\",\"name\":\"a\",\"path\":\"/a\",\"order\":0,\"tree\":[{\"id\":\"x\",\"name\":\"x\",\"path\":\"x\",\"kind\":\"File\"}]}]}",

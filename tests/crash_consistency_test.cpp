@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <csignal>
 #include <functional>
@@ -110,8 +111,18 @@ std::vector<std::string> three_versions()
     return versions;
 }
 
-// After a kill `file` holds one of `versions` whole, and beside it (below `folder`) there is
-// at most the killed save's temp file, which is hidden and reused by the next save.
+// "a.md.<16 hex digits>.quillora.tmp" for "a.md".
+bool is_temp_name_of(std::string const& name, std::string const& file)
+{
+    constexpr std::string_view suffix = ".quillora.tmp";
+    if (name.size() != file.size() + 1 + 16 + suffix.size() || !name.starts_with(file + ".") || !name.ends_with(suffix))
+        return false;
+    std::string_view const tag = std::string_view(name).substr(file.size() + 1, 16);
+    return std::all_of(tag.begin(), tag.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// After a kill `file` holds one of `versions` whole, and beside it (below `folder`) there are
+// only temp files of killed saves: hidden, each under its own name, at most one per kill.
 void expect_one_whole_version(std::string const& folder, std::string const& file,
     std::vector<std::string> const& versions, int kill_number)
 {
@@ -119,8 +130,13 @@ void expect_one_whole_version(std::string const& folder, std::string const& file
     EXPECT_TRUE(std::find(versions.begin(), versions.end(), bytes) != versions.end())
         << "after kill " << kill_number << " " << file << " holds " << bytes.size() << " bytes of no version";
     std::string const relative = file.substr(folder.size() + 1);
-    for (auto const& [name, state] : snapshot_tree(folder))
-        EXPECT_TRUE(name == relative || name == relative + ".quillora.tmp") << "left after kill " << kill_number << ": " << name;
+    int temp_files = 0;
+    for (auto const& [name, state] : snapshot_tree(folder)) {
+        bool const is_temp = is_temp_name_of(name, relative);
+        temp_files += is_temp;
+        EXPECT_TRUE(name == relative || is_temp) << "left after kill " << kill_number << ": " << name;
+    }
+    EXPECT_LE(temp_files, kill_number + 1) << "saves that ended left their temp file behind";
 }
 
 }
@@ -232,4 +248,49 @@ TEST(CrashConsistency, KilledMovesToAndFromTheTrashNeverLoseTheNote)
         });
     report("moves to and from the trash", counts, "move");
     std::printf("  records left whose item was in place: %zu\n", stale_records.size());
+}
+
+// Two processes saving one note at once: each save has its own temp file, so every save
+// succeeds, a reader only ever sees a whole version, and nothing is left beside the note.
+TEST(ConcurrentSaves, TwoProcessesSavingOneNoteLeaveOneWholeVersionAndNoTempFile)
+{
+    constexpr int saves_each = 200;
+    TempFolder notes(fast_temp_base());
+    std::string const file = notes.child("a.md");
+    auto const versions = three_versions();
+    ASSERT_TRUE(write_text_file(file, versions[0]).ok());
+
+    std::vector<pid_t> savers;
+    for (std::size_t version : { 1, 2 }) {
+        pid_t child = fork();
+        if (child == 0) {
+            for (int save = 0; save < saves_each; ++save) {
+                if (!write_text_file(file, versions[version]).ok())
+                    _exit(1);
+            }
+            _exit(0);
+        }
+        savers.push_back(child);
+    }
+    int reads = 0;
+    std::size_t finished = 0;
+    while (finished < savers.size()) {
+        std::string const bytes = read_bytes(file);
+        EXPECT_TRUE(std::find(versions.begin(), versions.end(), bytes) != versions.end())
+            << "read " << reads << " saw " << bytes.size() << " bytes of no version";
+        ++reads;
+        finished = 0;
+        for (pid_t& saver : savers) {
+            int status = 0;
+            if (saver > 0 && waitpid(saver, &status, WNOHANG) == saver) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+                saver = -1;
+            }
+            finished += saver < 0;
+        }
+    }
+    std::string const last = read_bytes(file);
+    EXPECT_TRUE(last == versions[1] || last == versions[2]) << last.size() << " bytes";
+    EXPECT_EQ(describe(snapshot_tree(notes.path())), "a.md (" + std::to_string(last.size()) + " bytes)\n");
+    std::printf("concurrent saves: %d reads while %d saves ran\n", reads, 2 * saves_each);
 }

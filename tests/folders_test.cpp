@@ -5,6 +5,7 @@
 #include "utils/path_utils.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,7 +99,7 @@ TEST(TreeScan, TheWrittenAnswerIsTheNodesJsonToTheByte)
     EXPECT_EQ(escaped, dump_compact(Json("a\"b\\c\b\f\n\r\t\x01\x1f\x7f/é")));
 }
 
-TEST(TreeScan, LinksToFoldersAreFollowedAndACycleEndsInAnEmptyFolder)
+TEST(TreeScan, LinksToFoldersAreFollowedAndAFolderShownAlreadyOrACycleEndsInAnEmptyFolder)
 {
     TempFolder root;
     root.write("real/n.md", "n");
@@ -113,7 +114,9 @@ TEST(TreeScan, LinksToFoldersAreFollowedAndACycleEndsInAnEmptyFolder)
     FileTreeNode const& real = (*tree)[1];
     ASSERT_EQ(names_of(*real.children), (std::vector<std::string> { "here", "to-other", "up", "n.md" }));
     EXPECT_TRUE((*real.children)[0].children->empty());
-    EXPECT_EQ(names_of(*(*real.children)[1].children), std::vector<std::string> { "o.md" });
+    // "other" was expanded before this link to it.
+    EXPECT_EQ(names_of(*(*tree)[0].children), std::vector<std::string> { "o.md" });
+    EXPECT_TRUE((*real.children)[1].children->empty());
     EXPECT_TRUE((*real.children)[2].children->empty());
     EXPECT_EQ((*real.children)[2].path, root.child("real/up"));
 }
@@ -131,16 +134,87 @@ TEST(TreeScan, FailuresNameThePathOrCarryTheSystemText)
     EXPECT_EQ(of_file.error().message, "Not a directory (os error 20)");
 }
 
-TEST(TreeScan, OneUnreadableSubfolderFailsTheWholeScan)
+namespace {
+
+// The nodes of an answer, all levels.
+std::size_t node_count(Json const& nodes)
+{
+    std::size_t count = nodes.size();
+    for (auto const& node : nodes) {
+        if (node["children"].is_array())
+            count += node_count(node["children"]);
+    }
+    return count;
+}
+
+// The top level of an answer in short: each name, with its number of children for a folder.
+std::string outline(Json const& nodes)
+{
+    std::string text;
+    for (auto const& node : nodes) {
+        text += (text.empty() ? "" : " ") + node["name"].get<std::string>();
+        if (node["children"].is_array())
+            text += "[" + std::to_string(node["children"].size()) + "]";
+    }
+    return text;
+}
+
+struct OddTree {
+    char const* name;
+    std::function<void(TempFolder const&)> make;
+    std::size_t nodes;
+    char const* top_level;
+};
+
+}
+
+TEST(TreeScan, LinkedAndUnreadableFoldersCannotBlowUpOrHideTheScan)
+{
+    OddTree const cases[] = {
+        // Two links to the next level beside it, 18 levels deep: expanded at every meeting, the
+        // answer would triple per level. Each folder is expanded once, the first time it is met.
+        { "link ladder",
+            [](TempFolder const& root) {
+                std::string level;
+                for (int depth = 0; depth < 18; ++depth) {
+                    root.write(level + "note.md", "n");
+                    root.make_folder(level + "next");
+                    for (auto link : { "a", "b" })
+                        EXPECT_EQ(symlink("next", root.child(level + link).c_str()), 0);
+                    level += "next/";
+                }
+                root.write(level + "note.md", "n");
+            },
+            18 * 4 + 1, "a[4] b[0] next[0] note.md" },
+        // Closed to the caller (scanned as "nobody"): listed empty, and its siblings still show.
+        { "unreadable subfolder",
+            [](TempFolder const& root) {
+                root.write("open/a.md", "a");
+                root.write("shut/b.md", "b");
+                EXPECT_EQ(chmod(root.child("open").c_str(), 0755), 0);
+                EXPECT_EQ(chmod(root.child("shut").c_str(), 0), 0);
+            },
+            3, "open[1] shut[0]" },
+    };
+    for (auto const& c : cases) {
+        TempFolder root;
+        ASSERT_EQ(chmod(root.path().c_str(), 0755), 0);
+        c.make(root);
+        auto answer = call_without_privileges("read_directory_tree", arguments({ { "rootPath", root.path() } }));
+        ASSERT_EQ(answer.exit_code, 0) << c.name << ": " << answer.err;
+        Json const nodes = Json::parse(answer.out);
+        EXPECT_EQ(node_count(nodes), c.nodes) << c.name;
+        EXPECT_EQ(outline(nodes), c.top_level) << c.name;
+    }
+}
+
+TEST(TreeScan, AnUnreadableRootFailsWithTheSystemText)
 {
     TempFolder root;
-    ASSERT_EQ(chmod(root.path().c_str(), 0755), 0);
-    root.write("open/a.md", "a");
-    root.write("shut/b.md", "b");
-    ASSERT_EQ(chmod(root.child("open").c_str(), 0755), 0);
-    ASSERT_EQ(chmod(root.child("shut").c_str(), 0), 0);
-
+    root.write("a.md", "a");
+    ASSERT_EQ(chmod(root.path().c_str(), 0), 0);
     auto answer = call_without_privileges("read_directory_tree", arguments({ { "rootPath", root.path() } }));
+    ASSERT_EQ(chmod(root.path().c_str(), 0700), 0);
     EXPECT_EQ(answer.exit_code, 1);
     EXPECT_EQ(answer.err, "Permission denied (os error 13)\n");
     EXPECT_EQ(answer.out, "");

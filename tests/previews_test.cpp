@@ -101,6 +101,9 @@ TEST_F(Preview, LimitsAreClampedAndACutCharacterBecomesOneReplacement)
     EXPECT_EQ(preview_of("lines.md", "a\nb\nc\n", 4096, 0).summary, "a");
     EXPECT_EQ(preview_of("lines.md", "a\nb\nc\n", 4096, std::nullopt).summary, "a · b");
     EXPECT_EQ(preview_of("lines.md", "a\nb\nc\n", 4096, 5).summary, "a · b · c");
+    // A huge ask reads a head of one mebibyte, not the whole file.
+    std::string const long_line(1100000, 'a');
+    EXPECT_EQ(preview_of("long.md", long_line + "\nlater\n", 1ull << 40, 5).summary, long_line.substr(0, 1048576));
 }
 
 TEST_F(Preview, ReportsTheFileTimesAndThePathAsGiven)

@@ -33,13 +33,21 @@ TEST(Records, WriteEveryKeyInOrderWithNullForAbsentValues)
             R"({"path":"/a","startByte":0,"endByte":3,"text":"abc","eof":true,"createdAt":null,"updatedAt":null,"sizeBytes":3})" },
         { to_json(FilePreviewPayload { "/a", "T", "S", std::nullopt, std::nullopt }),
             R"({"path":"/a","title":"T","summary":"S","createdAt":null,"updatedAt":null})" },
-        { to_json(WorkspaceSearchResult { "/a.md", "a.md", "/", "md", "content", 2, 1, 3, 2, "x", std::nullopt }),
-            R"({"path":"/a.md","name":"a.md","parentPath":"/","extension":"md","matchType":"content","matchCount":2,)"
-            R"("firstMatchLine":1,"firstMatchColumn":3,"firstMatchByte":2,"snippet":"x","updatedAt":null})" },
         { to_json(FileWatchEvent { "file-created", { "/a", "/b" } }), R"({"eventType":"file-created","paths":["/a","/b"]})" },
     };
     for (auto const& c : cases)
         EXPECT_EQ(dump_compact(c.json), c.text);
+
+    std::vector<WorkspaceSearchResult> const hits {
+        { "/a.md", "a.md", "/", "md", "exact", 2, 1, 3, 2, "x", std::nullopt },
+        { "/b\xFF\n.md", "b\xFF\n.md", "/", "md", "all_tokens", 1, 4, 5, 60, "\"q\" \\ \x01 中", "2025-01-01T00:00:00+00:00" },
+    };
+    EXPECT_EQ(to_compact_json(hits),
+        R"([{"path":"/a.md","name":"a.md","parentPath":"/","extension":"md","matchType":"exact","matchCount":2,)"
+        R"("firstMatchLine":1,"firstMatchColumn":3,"firstMatchByte":2,"snippet":"x","updatedAt":null},)"
+        R"({"path":"/b�\n.md","name":"b�\n.md","parentPath":"/","extension":"md","matchType":"all_tokens","matchCount":1,)"
+        R"("firstMatchLine":4,"firstMatchColumn":5,"firstMatchByte":60,"snippet":"\"q\" \\ \u0001 中","updatedAt":"2025-01-01T00:00:00+00:00"}])");
+    EXPECT_EQ(to_compact_json({}), "[]");
 }
 
 TEST(Records, ReadingEnforcesRequiredKeysAndExactKinds)

@@ -229,3 +229,35 @@ TEST_F(Search, AnswersThroughTheCommandLineInTheOrderGiven)
     EXPECT_EQ(rejected.exit_code, 2);
     EXPECT_NE(rejected.err.find("filePaths"), std::string::npos) << rejected.err;
 }
+
+// Files searched in parallel and queries found without lowering each file must answer exactly
+// what one thread lowering every file answers, on content made to trip them: both cases,
+// characters that lower to ASCII or change length, Chinese, bad UTF-8, long lines, and
+// every kind of file the search skips.
+TEST_F(Search, ParallelAndUnloweredSearchesAnswerWhatThePlainAlgorithmAnswers)
+{
+    std::vector<std::string> const pieces { "release", "RELEASE", "Release", "kernel", "KERNEL", "设计", "设", "计划", " ", "\n",
+        "\xE2\x84\xAA" "ernel", "\xC4\xB0" "stanbul", "istanbul", "ΟΔΟΣ", "σ", "ärger", "Ä", "a b", "x", "\xFF", "中文 Note",
+        "e\xCC\x81", "— “quoted”", std::string(150, 'w') };
+    std::mt19937 random(16);
+    std::vector<std::string> paths;
+    for (int file = 0; file < 400; ++file) {
+        std::string text;
+        for (std::size_t i = random() % 300; i > 0; --i)
+            text += pieces[random() % pieces.size()];
+        paths.push_back(folder.write("notes/" + std::to_string(file) + (file % 7 ? ".md" : ".txt"), text));
+    }
+    paths.push_back(folder.write("big.md", std::string(6 * 1024 * 1024, 'a') + "release"));
+    paths.push_back(folder.write("node_modules/x.md", "release"));
+    paths.push_back(folder.write("image.png", "release"));
+    paths.push_back(folder.make_folder("folder.md"));
+    paths.push_back(folder.child("missing.md"));
+    paths.push_back(paths.front());
+
+    for (char const* query : { "release", "Release", "RELEASE", "kernel", "KERNEL 设计", "设计", "设计 计划", "ki", "k", "İstanbul",
+             "istanbul", "σ", "οδος", "a b", "中文 note", "Ä", "ärger x", "e\xCC\x81", "“quoted”", "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww" }) {
+        std::string const plain = to_compact_json(search_workspace(paths, query, SearchOptions { .threads = 1, .always_lower = true }));
+        EXPECT_EQ(to_compact_json(search_workspace(paths, query, SearchOptions { .threads = 1 })), plain) << query;
+        EXPECT_EQ(to_compact_json(search_workspace(paths, query, SearchOptions { .threads = 3 })), plain) << query;
+    }
+}

@@ -2,6 +2,8 @@
 #include "support/process.h"
 #include "support/refusals.h"
 #include "support/temp_folder.h"
+#include "utils/atomic_file.h"
+#include "utils/ignore_rules.h"
 #include "utils/path_utils.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 
 using namespace quillora;
 using namespace quillora::testing;
@@ -55,7 +58,7 @@ TEST(ReadTextFile, AnswersTheWholeTextOfSupportedFilesOnly)
             { folder.write("README", "x"), "不支持读取该文件类型" },
             { folder.write("bad.md", "ok\xC3("), "stream did not contain valid UTF-8" },
             { folder.child("gone.md"), "No such file or directory (os error 2)" },
-            { folder.make_folder("dir.md"), "Is a directory (os error 21)" },
+            { folder.make_folder("dir.md"), "只能读取文件内容" },
         },
         read_text_file);
 }
@@ -201,31 +204,35 @@ TEST(WriteTextFile, ReplacesTheContentAndLeavesNoTemporaryFile)
     EXPECT_EQ(mode_of(folder.child("new.txt")), 0644u);
 }
 
-TEST(WriteTextFile, WritesFirstToTheTemporaryNameBesideTheTarget)
+TEST(WriteTextFile, EachSaveWritesFirstToAFreshHiddenNameBesideTheTarget)
 {
-    TempFolder folder;
-    // A folder in the way of the temporary name shows which name the save uses, and that a
-    // save failing there leaves the note as it was.
     struct Case {
         std::string target;
-        char const* temporary;
+        char const* pattern;
     };
     Case const cases[] = {
-        { "notes.md", "notes.md.quillora.tmp" },
-        { "bad\xFF.md", "quillora-write.quillora.tmp" },
+        { "/w/notes.md", R"(/w/notes\.md\.[0-9a-f]{16}\.quillora\.tmp)" },
+        { "/w/bad\xFF.md", R"(/w/quillora-write\.[0-9a-f]{16}\.quillora\.tmp)" },
+        // The longest name a folder holds leaves no room for the suffix.
+        { "/w/" + std::string(252, 'n') + ".md", R"(/w/quillora-write\.[0-9a-f]{16}\.quillora\.tmp)" },
     };
     for (auto const& c : cases) {
-        std::string const target = folder.write(c.target, "old");
-        folder.make_folder(c.temporary);
-        auto saved = write_text_file(target, "new");
-        ASSERT_FALSE(saved.ok()) << c.temporary;
-        EXPECT_EQ(saved.error().message, "Is a directory (os error 21)");
-        EXPECT_EQ(read_bytes(target), "old");
-        std::filesystem::remove(folder.child(c.temporary));
-        ASSERT_TRUE(write_text_file(target, "new").ok());
-        EXPECT_EQ(read_bytes(target), "new");
-        EXPECT_FALSE(exists(folder.child(c.temporary)));
+        auto first = temp_path_for(c.target);
+        auto second = temp_path_for(c.target);
+        ASSERT_TRUE(first.ok() && second.ok());
+        EXPECT_TRUE(std::regex_match(*first, std::regex(c.pattern))) << *first;
+        EXPECT_NE(*first, *second);
+        EXPECT_TRUE(should_ignore(*first)) << *first;
     }
+
+    // Whatever sits at the name a save once used is neither opened nor replaced.
+    TempFolder folder;
+    std::string const target = folder.write("notes.md", "old");
+    folder.write("notes.md.quillora.tmp", "someone else's");
+    ASSERT_TRUE(write_text_file(target, "new").ok());
+    EXPECT_EQ(read_bytes(target), "new");
+    EXPECT_EQ(read_bytes(folder.child("notes.md.quillora.tmp")), "someone else's");
+    EXPECT_EQ(entries_of(folder.path()), (std::vector<std::string> { "notes.md", "notes.md.quillora.tmp" }));
 }
 
 TEST(WriteTextFile, KeepsTheModeAndOwnerOfTheFileItReplaces)

@@ -162,5 +162,6 @@ TEST(Utf8, BlockWiseValidationFindsTheSameFirstErrorAsByteWiseDecoding)
             ASSERT_EQ(error->valid_up_to, *expected) << text;
         }
         ASSERT_EQ(quillora::lower_valid_utf8_into(text, buffer).has_value(), !expected.has_value()) << text;
+        ASSERT_EQ(quillora::is_valid_utf8(text), !expected.has_value()) << text;
     }
 }

@@ -2,6 +2,7 @@
 #include "utils/trash_utils.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace quillora;
 using namespace quillora::testing;
@@ -128,11 +129,15 @@ TEST(TrashIndexFile, DamagedIndexesFailWithTheReadersMessageAndStayUntouched)
     }
 }
 
-TEST(TrashIndexFile, AnIndexThatCannotBeReadGivesTheSystemText)
+TEST(TrashIndexFile, AnIndexThatIsNotAFileIsRefusedWithoutWaitingOnIt)
 {
-    TempFolder root;
-    root.make_folder(".quillora-trash/trash-index.json");
-    auto index = read_trash_index(root.path());
-    ASSERT_FALSE(index.ok());
-    EXPECT_EQ(index.error().message, "Is a directory (os error 21)");
+    TempFolder folder_root, fifo_root;
+    folder_root.make_folder(".quillora-trash/trash-index.json");
+    fifo_root.make_folder(".quillora-trash");
+    ASSERT_EQ(mkfifo(fifo_root.child(".quillora-trash/trash-index.json").c_str(), 0644), 0);
+    for (auto const& root : { folder_root.path(), fifo_root.path() }) {
+        auto index = read_trash_index(root);
+        ASSERT_FALSE(index.ok()) << root;
+        EXPECT_EQ(index.error().message, "只能读取文件内容") << root;
+    }
 }

@@ -146,18 +146,9 @@ TEST(MoveToRecentlyDeleted, SameNameInOneSecondNeverReplacesAnItemAlreadyInTheTr
     EXPECT_EQ(read_bytes(root.child(".quillora-trash/" + stamp_of(first.deleted_at) + "_notes.md")), "older");
 }
 
-TEST(MoveToRecentlyDeleted, AnIndexThatCannotBeWrittenOrReadLeavesTheItemInPlace)
+// A failed index write is in the fault table, under every kind of failure.
+TEST(MoveToRecentlyDeleted, AnIndexThatCannotBeReadLeavesTheItemInPlace)
 {
-    TempFolder root;
-    root.write("notes.md", "keep me");
-    // The atomic write's temp name is taken by a folder, so the index cannot be replaced.
-    root.make_folder(".quillora-trash/trash-index.json.quillora.tmp/blocker");
-    auto moved = move_to_recently_deleted(root.child("notes.md"), root.path());
-    ASSERT_FALSE(moved.ok());
-    EXPECT_EQ(moved.error().message, "Is a directory (os error 21)");
-    EXPECT_EQ(read_bytes(root.child("notes.md")), "keep me");
-    EXPECT_FALSE(exists(trash_index_path(root.path())));
-
     TempFolder damaged;
     damaged.write("notes.md", "keep me");
     damaged.write(".quillora-trash/trash-index.json", "{}");

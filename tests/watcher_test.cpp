@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <mutex>
 
@@ -268,4 +269,96 @@ TEST(WatchCommand, NeedsAtLeastOnePath)
     auto result = run_process({ QUILLORA_BINARY, "watch" });
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_EQ(result.err, "usage: quillora watch PATH...\n");
+}
+
+namespace {
+
+// Reads the lines of `quillora watch` until one equals `wanted`; all lines read, the wanted one
+// last, or nothing when it never came.
+std::optional<std::vector<std::string>> lines_until(ChildProcess& watcher, std::string const& wanted)
+{
+    std::vector<std::string> lines;
+    while (auto line = watcher.next_out_line(event_deadline)) {
+        lines.push_back(*line);
+        if (*line == wanted)
+            return lines;
+    }
+    return std::nullopt;
+}
+
+std::string event_line(char const* type, std::string const& path)
+{
+    return dump_compact(to_json(FileWatchEvent { type, { path } }));
+}
+
+struct RootDeparture {
+    char const* name;
+    std::function<void(std::string const& root, std::string const& elsewhere)> leave;
+};
+
+}
+
+TEST(WatchCommand, ARootThatLeavesIsReportedOnceAndWatchedAgainWhenItsPathReturns)
+{
+    RootDeparture const cases[] = {
+        { "moved", [](std::string const& root, std::string const& elsewhere) { ASSERT_EQ(rename(root.c_str(), elsewhere.c_str()), 0); } },
+        { "removed", [](std::string const& root, std::string const&) { std::filesystem::remove_all(root); } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder ws;
+        std::string const root = ws.make_folder("w");
+        std::string const elsewhere = ws.child("w2");
+        ws.write("w/a.md", "a");
+        std::string const other = ws.make_folder("other");
+        ChildProcess watcher({ QUILLORA_BINARY, "watch", root, other });
+        ASSERT_TRUE(watcher.next_err_line(event_deadline));
+
+        c.leave(root, elsewhere);
+        ASSERT_TRUE(lines_until(watcher, event_line("file-deleted", root)));
+        // Whatever happens to the folder at its new place is not reported under the old name:
+        // once the later change in the other root is seen, any report of these would have been.
+        if (exists(elsewhere))
+            ws.write("w2/late.md", "l");
+        std::string const sentinel = ws.write("other/first.md", "s");
+        auto before_sentinel = lines_until(watcher, event_line("file-created", sentinel));
+        ASSERT_TRUE(before_sentinel);
+        for (auto const& line : *before_sentinel)
+            EXPECT_EQ(line.find(root), std::string::npos) << line;
+
+        // A folder made at the root's path is the root again, what is put in it reported.
+        ws.make_folder("w");
+        ASSERT_TRUE(lines_until(watcher, event_line("file-created", root)));
+        std::string const fresh = ws.write("w/fresh.md", "f");
+        ASSERT_TRUE(lines_until(watcher, event_line("file-created", fresh)));
+
+        // The folder that left is no concern of the watch any more, even when it goes for good.
+        std::filesystem::remove_all(elsewhere);
+        std::string const last = ws.write("other/last.md", "s");
+        auto before_last = lines_until(watcher, event_line("file-created", last));
+        ASSERT_TRUE(before_last);
+        for (auto const& line : *before_last) {
+            EXPECT_EQ(line.find(elsewhere), std::string::npos) << line;
+            EXPECT_NE(line, event_line("file-deleted", root));
+        }
+        EXPECT_EQ(watcher.stop(SIGTERM), 0);
+    }
+}
+
+TEST(WatchCommand, ARootInsideAnotherThatLeavesStaysWatchedByTheOuterOneUnderItsNewName)
+{
+    TempFolder ws;
+    std::string const inner = ws.make_folder("w");
+    ws.write("w/sub/a.md", "a");
+    ChildProcess watcher({ QUILLORA_BINARY, "watch", ws.path(), inner });
+    ASSERT_TRUE(watcher.next_err_line(event_deadline));
+
+    ASSERT_EQ(rename(inner.c_str(), ws.child("w2").c_str()), 0);
+    ASSERT_TRUE(lines_until(watcher, event_line("file-deleted", inner)));
+    std::string const late = ws.write("w2/sub/late.md", "l");
+    auto lines = lines_until(watcher, event_line("file-created", late));
+    ASSERT_TRUE(lines);
+    for (auto const& line : *lines)
+        EXPECT_EQ(line.find(inner + "/"), std::string::npos) << line;
+    EXPECT_EQ(watcher.stop(SIGTERM), 0);
 }

@@ -7,14 +7,31 @@
 #include <cstdint>
 #include <unistd.h>
 #include <string>
+#include <string_view>
 
 namespace quillora {
 
+namespace {
+
+// One command a line, its argument keys after it, in the table's order.
+void print_command_list(CommandTable const& table)
+{
+    for (auto const& command : table.commands()) {
+        std::string line = command.name;
+        for (auto const& key : command.argument_keys)
+            line += " " + key;
+        std::puts(line.c_str());
+    }
+}
+
+}
+
 int run_call_command(int argc, char** argv, FolderPicker* picker)
 {
-    if (argc < 1) {
-        std::fputs("usage: quillora call COMMAND [JSON | -]\n", stderr);
-        return 2;
+    CommandTable const& table = host_commands();
+    if (argc < 1 || argv[0] == std::string_view("--list")) {
+        print_command_list(table);
+        return 0;
     }
     std::string command = argv[0];
     std::string arguments = argc >= 2 ? argv[1] : "{}";
@@ -34,7 +51,7 @@ int run_call_command(int argc, char** argv, FolderPicker* picker)
     // A one-shot call has no listener for watch events.
     context.emit_file_watch = [](FileWatchEvent const&) { };
 
-    Reply reply = host_commands().dispatch(command, arguments, context);
+    Reply reply = table.dispatch(command, arguments, context);
     switch (reply.kind) {
     case ReplyKind::Ok:
         std::fwrite(reply.text.data(), 1, reply.text.size(), stdout);
@@ -46,7 +63,10 @@ int run_call_command(int argc, char** argv, FolderPicker* picker)
     case ReplyKind::Rejected:
         break;
     }
-    std::fprintf(stderr, "%s\n", reply.text.c_str());
+    if (!table.contains(command))
+        std::fprintf(stderr, "%s (quillora call --list names every command)\n", reply.text.c_str());
+    else
+        std::fprintf(stderr, "%s\n", reply.text.c_str());
     return 2;
 }
 

@@ -1,5 +1,7 @@
 #include "app/command_table.h"
 
+#include <algorithm>
+
 namespace quillora {
 
 Json const* CommandArgs::take(char const* key)
@@ -86,21 +88,43 @@ AppConfig CommandArgs::app_config(char const* key)
     return std::move(config).value();
 }
 
-void CommandTable::add(std::string name, CommandHandler handler) { m_handlers.emplace(std::move(name), std::move(handler)); }
-
-bool CommandTable::contains(std::string_view name) const { return m_handlers.find(name) != m_handlers.end(); }
-
-Reply CommandTable::dispatch(std::string_view name, std::string_view arguments_json, AppContext& context) const
+void CommandTable::add(std::string name, std::vector<std::string> argument_keys, CommandHandler handler)
 {
-    auto handler = m_handlers.find(name);
-    if (handler == m_handlers.end())
+    m_commands.push_back(CommandEntry { std::move(name), std::move(argument_keys), std::move(handler), {} });
+}
+
+void CommandTable::add_background(std::string name, std::vector<std::string> argument_keys, BackgroundHandler handler)
+{
+    m_commands.push_back(CommandEntry { std::move(name), std::move(argument_keys), {}, std::move(handler) });
+}
+
+CommandEntry const* CommandTable::find(std::string_view name) const
+{
+    auto found = std::ranges::find(m_commands, name, &CommandEntry::name);
+    return found == m_commands.end() ? nullptr : &*found;
+}
+
+bool CommandTable::contains(std::string_view name) const { return find(name) != nullptr; }
+
+bool CommandTable::runs_in_background(std::string_view name) const
+{
+    CommandEntry const* command = find(name);
+    return command && command->in_background;
+}
+
+Reply CommandTable::dispatch(std::string_view name, std::string_view arguments_json, AppContext& context, std::stop_token stop) const
+{
+    CommandEntry const* command = find(name);
+    if (!command)
         return Reply { ReplyKind::Rejected, "command " + std::string(name) + " not found" };
 
     Json arguments = Json::object();
     if (!arguments_json.empty()) {
-        arguments = Json::parse(arguments_json, nullptr, false);
-        if (arguments.is_discarded())
-            return Reply { ReplyKind::Rejected, "invalid args for command `" + std::string(name) + "`: the arguments are not JSON" };
+        auto parsed = parse_json(arguments_json);
+        if (!parsed)
+            return Reply { ReplyKind::Rejected,
+                "invalid args for command `" + std::string(name) + "`: the arguments are " + parsed.error().message };
+        arguments = std::move(*parsed);
         if (arguments.is_null())
             arguments = Json::object();
         if (!arguments.is_object())
@@ -108,7 +132,9 @@ Reply CommandTable::dispatch(std::string_view name, std::string_view arguments_j
                 "invalid args for command `" + std::string(name) + "`: expected an object of named arguments" };
     }
     CommandArgs args(std::string(name), arguments);
-    return handler->second(args, context);
+    if (command->in_background)
+        return command->in_background(args, std::move(stop));
+    return command->on_main_thread(args, context);
 }
 
 }

@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -54,15 +54,35 @@ private:
 };
 
 using CommandHandler = std::function<Reply(CommandArgs&, AppContext&)>;
+// A command that may run off the main thread: it touches no shared state, and gives up early
+// once `stop` is requested.
+using BackgroundHandler = std::function<Reply(CommandArgs&, std::stop_token stop)>;
+
+struct CommandEntry {
+    std::string name;
+    // The keys the handler decodes, in its order; `quillora call --list` shows them.
+    std::vector<std::string> argument_keys;
+    // One of the two is set.
+    CommandHandler on_main_thread;
+    BackgroundHandler in_background;
+};
 
 class CommandTable {
 public:
-    void add(std::string name, CommandHandler handler);
+    void add(std::string name, std::vector<std::string> argument_keys, CommandHandler handler);
+    void add_background(std::string name, std::vector<std::string> argument_keys, BackgroundHandler handler);
     bool contains(std::string_view name) const;
-    Reply dispatch(std::string_view name, std::string_view arguments_json, AppContext& context) const;
+    bool runs_in_background(std::string_view name) const;
+    // On the caller's thread, whatever kind the command is.
+    Reply dispatch(std::string_view name, std::string_view arguments_json, AppContext& context, std::stop_token stop = {}) const;
+
+    // Every command in the order it was added.
+    std::vector<CommandEntry> const& commands() const { return m_commands; }
 
 private:
-    std::map<std::string, CommandHandler, std::less<>> m_handlers;
+    CommandEntry const* find(std::string_view name) const;
+
+    std::vector<CommandEntry> m_commands;
 };
 
 // The table of every command the host answers.
@@ -97,7 +117,7 @@ inline Reply reply_with(Result<void> const& result)
 template<typename Command, typename... Keys>
 void add_text_command(CommandTable& table, std::string name, Command command, Keys... keys)
 {
-    table.add(std::move(name), [command, keys...](CommandArgs& args, AppContext&) {
+    table.add(std::move(name), { keys... }, [command, keys...](CommandArgs& args, AppContext&) {
         // A braced list is evaluated from left to right, so the keys are decoded in order.
         std::array<std::string, sizeof...(Keys)> const texts { args.text(keys)... };
         if (auto rejected = args.rejection())
@@ -111,7 +131,7 @@ void add_text_command(CommandTable& table, std::string name, Command command, Ke
 template<typename Command, typename... CountKeys>
 void add_text_and_counts_command(CommandTable& table, std::string name, Command command, char const* text_key, CountKeys... count_keys)
 {
-    table.add(std::move(name), [command, text_key, count_keys...](CommandArgs& args, AppContext&) {
+    table.add(std::move(name), { text_key, count_keys... }, [command, text_key, count_keys...](CommandArgs& args, AppContext&) {
         std::string const text = args.text(text_key);
         std::array<std::optional<std::uint64_t>, sizeof...(CountKeys)> const counts { args.optional_count(count_keys)... };
         if (auto rejected = args.rejection())

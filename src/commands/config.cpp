@@ -58,8 +58,8 @@ Result<void> save_app_config(AppConfig const& config)
 
 void register_config_commands(CommandTable& table)
 {
-    table.add("load_app_config", [](CommandArgs&, AppContext&) { return reply_with(load_app_config()); });
-    table.add("save_app_config", [](CommandArgs& args, AppContext&) {
+    table.add("load_app_config", {}, [](CommandArgs&, AppContext&) { return reply_with(load_app_config()); });
+    table.add("save_app_config", { "config" }, [](CommandArgs& args, AppContext&) {
         AppConfig config = args.app_config("config");
         if (auto rejected = args.rejection())
             return *rejected;

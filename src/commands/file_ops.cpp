@@ -3,6 +3,7 @@
 #include "commands/tree_nodes.h"
 #include "utils/file_io.h"
 #include "utils/ignore_rules.h"
+#include "utils/name_rules.h"
 #include "utils/os_error.h"
 #include "utils/path_utils.h"
 #include "utils/text.h"
@@ -64,6 +65,8 @@ Result<FileTreeNode> create_file(std::string const& parent_path, std::string con
         name = "新建笔记";
     if (name.find('.') == std::string::npos)
         name += ".md";
+    TRY_VOID(checked_new_name(name));
+    TRY_VOID(check_name_shown(name));
     std::string const path = join_path(parent_path, name);
     if (TRY(create_new_file(path)) == CreateOutcome::NameTaken)
         return make_error("同名文件已存在");
@@ -89,20 +92,13 @@ Result<FileTreeNode> create_unique_markdown_file(std::string const& parent_path)
 
 Result<std::string> rename_path(std::string const& old_path, std::string const& new_name)
 {
-    std::string_view const name = trim_unicode_whitespace(new_name);
-    if (name.empty())
-        return make_error("新名称不能为空");
-    if (name == "." || name == "..")
-        return make_error("新名称不能为 . 或 ..");
-    if (name.find_first_of("/\\") != std::string_view::npos)
-        return make_error("新名称不能包含路径分隔符");
+    std::string_view const name = TRY(checked_new_name(new_name));
     struct stat info {};
     if (stat(old_path.c_str(), &info) != 0)
         return make_error("要重命名的文件或文件夹不存在");
     std::string const parent = TRY(folder_of_changeable(old_path, "该路径不允许重命名", "无法获取父路径"));
+    TRY_VOID(check_name_shown(name));
     std::string const new_path = join_path(parent, name);
-    if (should_ignore(new_path))
-        return make_error("目标名称不允许使用");
     constexpr char const* name_taken = "目标名称已存在";
     if (entry_exists(new_path))
         return make_error(name_taken);
@@ -114,17 +110,20 @@ Result<std::string> rename_path(std::string const& old_path, std::string const& 
 
 Result<FileTreeNode> duplicate_file(std::string const& path)
 {
+    constexpr char const* not_a_file = "当前只支持复制文件";
+    // Tested on the name first only so that the refusals come in their order.
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         return make_error("要复制的文件不存在");
     if (!S_ISREG(info.st_mode))
-        return make_error("当前只支持复制文件");
+        return make_error(not_a_file);
     std::string const parent = TRY(folder_of_changeable(path, "该路径不允许复制", "无法获取父目录"));
+    RegularFile const source = TRY(open_regular_file(path, not_a_file));
     std::string const name = file_name(path);
     NameParts const parts = split_extension(name);
     for (int counter = 1; counter <= max_copy_counter; ++counter) {
         std::string const copy = join_path(parent, copy_name(parts, counter));
-        if (TRY(copy_to_new_file(path, copy)) == CreateOutcome::Created)
+        if (TRY(copy_to_new_file(source, copy)) == CreateOutcome::Created)
             return file_node_from_path(copy);
     }
     return make_error("无法生成可用的副本文件名");
@@ -132,14 +131,15 @@ Result<FileTreeNode> duplicate_file(std::string const& path)
 
 Result<bool> delete_empty_file_if_exists(std::string const& path)
 {
+    constexpr char const* not_a_file = "只能清理空文件，不能删除文件夹";
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         return false;
     if (!S_ISREG(info.st_mode))
-        return make_error("只能清理空文件，不能删除文件夹");
+        return make_error(not_a_file);
     if (should_ignore(path))
         return make_error("该路径不允许删除");
-    std::string const content = TRY(read_file_bytes(path));
+    std::string const content = TRY(read_file_bytes(path, not_a_file));
     if (!is_valid_utf8(content))
         return make_error("stream did not contain valid UTF-8");
     if (!trim_unicode_whitespace(content).empty())

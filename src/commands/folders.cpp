@@ -2,6 +2,7 @@
 
 #include "commands/tree_nodes.h"
 #include "utils/file_io.h"
+#include "utils/name_rules.h"
 #include "utils/os_error.h"
 #include "utils/path_utils.h"
 #include "utils/text.h"
@@ -24,9 +25,10 @@ enum class MissingParents { Create, Fail };
 
 Result<std::string> make_folder(std::string const& parent, std::string const& folder_name, MissingParents missing_parents)
 {
-    std::string_view const name = trim_unicode_whitespace(folder_name);
-    if (name.empty())
+    if (trim_unicode_whitespace(folder_name).empty())
         return make_error("文件夹名称不能为空");
+    std::string_view const name = TRY(checked_new_name(folder_name));
+    TRY_VOID(check_name_shown(name));
     std::string path = join_path(parent, name);
     if (entry_exists(path))
         return make_error("同名文件夹已存在");
@@ -83,13 +85,13 @@ Result<FileTreeNode> create_child_folder(std::string const& parent_path, std::st
 
 void register_folder_commands(CommandTable& table)
 {
-    table.add("select_root_folder",
+    table.add("select_root_folder", {},
         [](CommandArgs&, AppContext& context) { return reply_with(select_root_folder(context.folder_picker)); });
-    table.add("select_parent_folder",
+    table.add("select_parent_folder", {},
         [](CommandArgs&, AppContext& context) { return reply_with(select_parent_folder(context.folder_picker)); });
     add_text_command(table, "create_root_folder", create_root_folder, "parentPath", "folderName");
     add_text_command(table, "create_child_folder", create_child_folder, "parentPath", "folderName");
-    table.add("read_directory_tree", [](CommandArgs& args, AppContext&) {
+    table.add("read_directory_tree", { "rootPath" }, [](CommandArgs& args, AppContext&) {
         std::string root = args.text("rootPath");
         if (auto rejected = args.rejection())
             return *rejected;

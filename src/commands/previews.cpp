@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::size_t default_max_bytes = 4096;
 constexpr std::size_t least_max_bytes = 256;
+// A head, not a file: a larger ask reads no further than the largest chunk would.
+constexpr std::size_t most_max_bytes = 1048576;
 constexpr std::size_t default_max_lines = 2;
 constexpr std::string_view summary_separator = " \u00B7 ";
 constexpr char const no_preview[] = "暂无预览";
@@ -219,11 +221,11 @@ Result<FilePreviewPayload> read_file_preview(std::string const& path, std::optio
     if (!is_supported_text_file(path))
         return make_error(unsupported_type_message);
 
-    std::size_t const byte_limit = max_bytes ? std::max<std::uint64_t>(*max_bytes, least_max_bytes) : default_max_bytes;
+    std::size_t const byte_limit = max_bytes ? std::clamp<std::uint64_t>(*max_bytes, least_max_bytes, most_max_bytes) : default_max_bytes;
     std::size_t const line_limit = max_lines ? std::max<std::uint64_t>(*max_lines, 1) : default_max_lines;
-    auto file = TRY(open_for_reading(path));
+    RegularFile const file = TRY(open_regular_file(path, only_file_content_message));
     std::string bytes;
-    std::size_t const length = TRY(read_at_most(file.get(), byte_limit, bytes));
+    std::size_t const length = TRY(read_regular_file(file, byte_limit, bytes));
     std::string head = to_utf8_lossy(std::string_view(bytes).substr(0, length));
 
     HeadText text = read_head_text(head, line_limit);

@@ -1,8 +1,10 @@
 #include "commands/search.h"
 
+#include "commands/caseless_literal.h"
 #include "utils/byte_blocks.h"
 #include "utils/file_io.h"
 #include "utils/ignore_rules.h"
+#include "utils/parallel.h"
 #include "utils/path_utils.h"
 #include "utils/text.h"
 #include "utils/time.h"
@@ -21,10 +23,15 @@ constexpr std::size_t whole_line_snippet_characters = 120;
 constexpr std::size_t snippet_characters_before = 42;
 constexpr std::size_t snippet_characters_after = 72;
 
+constexpr char const superseded_message[] = "superseded by a newer search";
+
 struct Query {
     std::string_view typed; // trimmed, letter case as typed
     std::string needle;     // trimmed and lower-cased
     std::vector<std::string> tokens;
+    // Stand-ins that find the needle and every token in the content as it is, when they can.
+    std::optional<CaselessLiteral> needle_literal;
+    std::vector<CaselessLiteral> token_literals;
 };
 
 bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -77,7 +84,14 @@ std::optional<Query> parse_query(std::string_view query)
         return std::nullopt;
     std::string needle = to_lower_unicode(typed);
     std::vector<std::string> tokens = query_tokens(needle);
-    return Query { typed, std::move(needle), std::move(tokens) };
+    auto needle_literal = CaselessLiteral::create(needle);
+    std::vector<CaselessLiteral> token_literals;
+    // Every token's characters are among the needle's, so it has a stand-in when the needle has.
+    for (std::string const& token : tokens) {
+        if (needle_literal)
+            token_literals.push_back(*CaselessLiteral::create(token));
+    }
+    return Query { typed, std::move(needle), std::move(tokens), std::move(needle_literal), std::move(token_literals) };
 }
 
 // Tests a block of places at once for the needle's first and last byte, and compares the
@@ -178,6 +192,45 @@ std::optional<TextMatch> match_content(std::string_view content, std::string_vie
     return TextMatch { "all_tokens", fewest, first };
 }
 
+// The same match as match_content, found in the content as it is. Absent when there is no
+// match, or when only lowering the content can tell (the answer is then `must_lower`).
+std::optional<TextMatch> match_unlowered(std::string_view content, Query const& query, bool& must_lower)
+{
+    auto const first_of = [&](std::string_view typed, std::size_t caseless_first) {
+        return find_bytes(content, typed).value_or(caseless_first);
+    };
+    auto const lowering_may_add = [&] {
+        return query.needle_literal->lowering_may_add(content)
+            || std::any_of(query.token_literals.begin(), query.token_literals.end(),
+                [&](CaselessLiteral const& token) { return token.lowering_may_add(content); });
+    };
+    // Each token is part of the needle, so where one is missing neither can match; looking for
+    // each first spares the whole passes that counting takes.
+    bool const every_token_there = query.tokens.size() < 2
+        || std::all_of(query.token_literals.begin(), query.token_literals.end(),
+            [&](CaselessLiteral const& token) { return token.find(content).has_value(); });
+    std::optional<TextMatch> match;
+    if (!every_token_there) {
+    } else if (auto exact = query.needle_literal->count(content); exact.count) {
+        match = TextMatch { "exact", exact.count, first_of(query.typed, exact.first) };
+    } else if (query.tokens.size() >= 2) {
+        std::size_t fewest = SIZE_MAX, first = SIZE_MAX;
+        for (std::size_t i = 0; i < query.tokens.size() && fewest; ++i) {
+            auto const found = query.token_literals[i].count(content);
+            fewest = std::min(fewest, found.count);
+            if (found.count)
+                first = std::min(first, first_of(query.tokens[i], found.first));
+        }
+        if (fewest)
+            match = TextMatch { "all_tokens", fewest, first };
+    }
+    // Undecodable content is never a result; a match is checked for that here, no match needs no check.
+    if (match && !is_valid_utf8(content))
+        return std::nullopt;
+    must_lower = lowering_may_add();
+    return must_lower ? std::nullopt : match;
+}
+
 std::string snippet_at(std::string_view content, std::size_t match, std::size_t query_bytes)
 {
     std::size_t const line_start = match == 0 ? 0 : content.rfind('\n', match - 1) + 1;
@@ -206,24 +259,20 @@ class CandidateReader {
 public:
     struct Candidate {
         std::string_view content;
-        struct timespec modified;
+        struct statx_timestamp modified;
     };
 
     std::optional<Candidate> read(std::string const& path)
     {
         if (has_ignored_component(path) || !is_supported_text_file(path))
             return std::nullopt;
-        auto file = open_for_reading(path);
-        if (!file)
+        auto file = open_regular_file(path, {});
+        if (!file || file->size() > max_searched_bytes)
             return std::nullopt;
-        struct stat info {};
-        if (fstat(file->get(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > max_searched_bytes)
+        auto length = read_regular_file(*file, max_searched_bytes, m_buffer);
+        if (!length)
             return std::nullopt;
-        // One byte more than the limit tells a file that grew since fstat from one that did not.
-        auto length = read_at_most(file->get(), max_searched_bytes + 1, m_buffer);
-        if (!length || *length > max_searched_bytes)
-            return std::nullopt;
-        return Candidate { std::string_view(m_buffer.data(), *length), info.st_mtim };
+        return Candidate { std::string_view(m_buffer.data(), *length), file->info.stx_mtime };
     }
 
 private:
@@ -231,7 +280,7 @@ private:
 };
 
 WorkspaceSearchResult make_result(std::string const& path, std::string_view content, TextMatch const& match,
-    std::size_t query_bytes, struct timespec const& modified)
+    std::size_t query_bytes, struct statx_timestamp const& modified)
 {
     std::string_view const before = content.substr(0, match.first_byte);
     std::size_t const line_start = before.rfind('\n') + 1; // npos + 1 is the start
@@ -246,7 +295,7 @@ WorkspaceSearchResult make_result(std::string const& path, std::string_view cont
     result.first_match_column = 1 + character_count(before.substr(line_start));
     result.first_match_byte = match.first_byte;
     result.snippet = snippet_at(content, match.first_byte, query_bytes);
-    result.updated_at = format_rfc3339_utc(modified);
+    result.updated_at = format_rfc3339_utc(modified.tv_sec, modified.tv_nsec);
     return result;
 }
 
@@ -259,36 +308,63 @@ std::optional<std::size_t> find_case_insensitive_byte(std::string_view haystack,
     return find_lowered(haystack, to_lower_unicode(haystack), needle);
 }
 
-std::vector<WorkspaceSearchResult> search_workspace(std::vector<std::string> const& file_paths, std::string_view query_text)
+std::vector<WorkspaceSearchResult> search_workspace(
+    std::vector<std::string> const& file_paths, std::string_view query_text, SearchOptions const& options)
 {
     std::vector<WorkspaceSearchResult> results;
     auto query = parse_query(query_text);
     if (!query)
         return results;
-    CandidateReader reader;
-    std::string lowered_buffer;
-    for (auto const& path : file_paths) {
+    bool const unlowered = query->needle_literal && !options.always_lower;
+    std::size_t const workers = options.threads ? options.threads : usable_cores();
+
+    struct Worker {
+        CandidateReader reader;
+        std::string lowered_buffer;
+    };
+    std::vector<Worker> state(workers);
+    std::vector<std::optional<WorkspaceSearchResult>> found(file_paths.size());
+    for_each_index_in_parallel(file_paths.size(), workers, options.stop, [&](std::size_t worker, std::size_t index) {
+        auto& [reader, lowered_buffer] = state[worker];
+        std::string const& path = file_paths[index];
         auto candidate = reader.read(path);
         if (!candidate)
-            continue;
-        // Lowering also checks that the file is UTF-8.
-        auto const lowered = lower_valid_utf8_into(candidate->content, lowered_buffer);
-        if (!lowered)
-            continue;
-        if (auto match = match_content(candidate->content, *lowered, *query))
-            results.push_back(make_result(path, candidate->content, *match, query->typed.size(), candidate->modified));
+            return;
+        bool must_lower = !unlowered;
+        std::optional<TextMatch> match;
+        if (unlowered)
+            match = match_unlowered(candidate->content, *query, must_lower);
+        if (must_lower) {
+            // Lowering also checks that the file is UTF-8.
+            auto const lowered = lower_valid_utf8_into(candidate->content, lowered_buffer);
+            if (!lowered)
+                return;
+            match = match_content(candidate->content, *lowered, *query);
+        }
+        if (match)
+            found[index] = make_result(path, candidate->content, *match, query->typed.size(), candidate->modified);
+    });
+    results.reserve(static_cast<std::size_t>(std::count_if(found.begin(), found.end(), [](auto const& result) { return result.has_value(); })));
+    for (auto& result : found) {
+        if (result)
+            results.push_back(std::move(*result));
     }
     return results;
 }
 
 void register_search_commands(CommandTable& table)
 {
-    table.add("search_workspace", [](CommandArgs& args, AppContext&) {
+    // The one command that reads many files: it runs off the main thread, and a newer search
+    // stops it, the answer of the older being of no more use.
+    table.add_background("search_workspace", { "filePaths", "query" }, [](CommandArgs& args, std::stop_token stop) {
         auto file_paths = args.text_list("filePaths");
         std::string query = args.text("query");
         if (auto rejected = args.rejection())
             return *rejected;
-        return reply_with(Result<std::vector<WorkspaceSearchResult>>(search_workspace(file_paths, query)));
+        auto results = search_workspace(file_paths, query, SearchOptions { .stop = stop });
+        if (stop.stop_requested())
+            return Reply { ReplyKind::Failed, superseded_message };
+        return Reply { ReplyKind::Ok, to_compact_json(results) };
     });
 }
 

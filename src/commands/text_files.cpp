@@ -29,20 +29,15 @@ constexpr int max_backup_counter = 999;
 bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // One read call at `offset`; a short answer is what the window holds.
-Result<std::string> read_window(std::string const& path, std::uint64_t offset, std::uint64_t length)
+Result<std::string> read_window(RegularFile const& file, std::uint64_t offset, std::uint64_t length)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return last_os_error();
     std::string window(length, '\0');
     ssize_t got;
     do
-        got = pread(fd, window.data(), window.size(), static_cast<off_t>(offset));
+        got = pread(file.descriptor.get(), window.data(), window.size(), static_cast<off_t>(offset));
     while (got < 0 && errno == EINTR);
-    int saved_errno = errno;
-    close(fd);
     if (got < 0)
-        return os_error(saved_errno);
+        return last_os_error();
     window.resize(static_cast<std::size_t>(got));
     return window;
 }
@@ -66,7 +61,7 @@ Result<std::string> read_text_file(std::string const& path)
 {
     if (!is_supported_text_file(path))
         return make_error("不支持读取该文件类型");
-    std::string content = TRY(read_file_bytes(path));
+    std::string content = TRY(read_file_bytes(path, only_file_content_message));
     if (!is_valid_utf8(content))
         return make_error("stream did not contain valid UTF-8");
     return content;
@@ -79,17 +74,13 @@ Result<FileChunkResult> read_file_chunk(std::string const& path, std::optional<s
         return make_error("该路径不允许读取");
     if (!is_supported_text_file(path))
         return make_error("不支持读取该文件类型");
-    struct statx info {};
-    if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
-        return last_os_error();
-    if (!S_ISREG(info.stx_mode))
-        return make_error("只能读取文件内容");
-    std::uint64_t const size = info.stx_size;
+    RegularFile const file = TRY(open_regular_file(path, only_file_content_message));
+    std::uint64_t const size = file.size();
 
     std::uint64_t const limit = max_bytes ? std::clamp(*max_bytes, min_chunk_bytes, max_chunk_bytes) : default_chunk_bytes;
     std::uint64_t const start = std::min(start_byte.value_or(0), size);
     std::uint64_t const origin = start < lead_in_bytes ? 0 : start - lead_in_bytes;
-    std::string const window = TRY(read_window(path, origin, std::min(limit + read_slack_bytes, size - origin)));
+    std::string const window = TRY(read_window(file, origin, std::min(limit + read_slack_bytes, size - origin)));
     std::uint64_t const got = window.size();
 
     std::uint64_t chunk_start = std::min(start - origin, got);
@@ -115,7 +106,7 @@ Result<FileChunkResult> read_file_chunk(std::string const& path, std::optional<s
     if (auto error = first_utf8_error(bytes))
         return make_error(error->describe());
 
-    MetadataTimes times = metadata_times(info);
+    MetadataTimes times = metadata_times(file.info);
     FileChunkResult chunk;
     chunk.path = path;
     chunk.start_byte = origin + chunk_start;
@@ -142,14 +133,17 @@ Result<SaveResult> write_text_file(std::string const& path, std::string const& c
 
 Result<std::string> backup_text_file(std::string const& path)
 {
+    constexpr char const* missing = "要备份的文件不存在";
+    // Tested on the name first only so that the refusals come in their order.
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return make_error("要备份的文件不存在");
+        return make_error(missing);
     if (should_ignore(path) || !is_supported_text_file(path))
         return make_error("该文件不允许备份");
     auto parent = parent_path(path);
     if (!parent)
         return make_error("无法获取文件父路径");
+    RegularFile const source = TRY(open_regular_file(path, missing));
     std::string const folder = join_path(*parent, ".quillora-backup");
     TRY_VOID(create_directories(folder, 0777));
 
@@ -159,7 +153,7 @@ Result<std::string> backup_text_file(std::string const& path)
     for (int counter = 0; counter <= max_backup_counter; ++counter) {
         std::string candidate = join_path(folder, backup_name(parts, stamp, counter));
         // O_EXCL: a name taken since any test is never written over.
-        if (TRY(copy_to_new_file(path, candidate)) == CreateOutcome::Created)
+        if (TRY(copy_to_new_file(source, candidate)) == CreateOutcome::Created)
             return path_to_string(candidate);
     }
     return make_error("无法生成唯一备份文件名");
@@ -168,7 +162,7 @@ Result<std::string> backup_text_file(std::string const& path)
 void register_text_file_commands(CommandTable& table)
 {
     add_text_command(table, "read_text_file", read_text_file, "path");
-    table.add("read_file_chunk", [](CommandArgs& args, AppContext&) {
+    table.add("read_file_chunk", { "path", "startByte", "maxBytes" }, [](CommandArgs& args, AppContext&) {
         std::string path = args.text("path");
         auto start_byte = args.optional_count("startByte");
         auto max_bytes = args.optional_count("maxBytes");

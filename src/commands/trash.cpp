@@ -18,16 +18,11 @@
 #include <ctime>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 namespace quillora {
 
 namespace {
-
-bool path_exists(std::string const& path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0;
-}
 
 bool same_path(std::string_view a, std::string_view b) { return path_components(a) == path_components(b); }
 
@@ -41,6 +36,49 @@ bool lies_inside(std::string_view path, std::string_view folder)
         return false;
     return std::none_of(inner.begin() + static_cast<std::ptrdiff_t>(outer.size()), inner.end(),
         [](std::string_view component) { return component == ".."; });
+}
+
+// Where a root and its trash folder really are, links resolved. Every path a command is given
+// or reads from the index is judged against these, so that a link planted in the workspace or
+// a crafted index never leads a move outside the root.
+struct RealPlaces {
+    std::string root;
+    std::string trash;
+    std::string index;
+};
+
+Result<RealPlaces> real_places(std::string const& root_path)
+{
+    std::unique_ptr<char, decltype(&free)> real(realpath(root_path.c_str(), nullptr), &free);
+    if (!real)
+        return last_os_error();
+    std::string root = real.get();
+    // Judged by name below the real root: a trash folder that is itself a link lies elsewhere.
+    std::string trash = join_path(root, trash_folder_name);
+    std::string index = join_path(trash, trash_index_name);
+    return RealPlaces { std::move(root), std::move(trash), std::move(index) };
+}
+
+// An item of the root's own (inside it, outside its trash folder), judged on `real`.
+bool in_workspace(std::string_view real, RealPlaces const& places)
+{
+    return lies_inside(real, places.root) && !same_path(real, places.trash) && !lies_inside(real, places.trash);
+}
+
+// A trashed item: strictly inside the trash folder and not its index, judged on `real`.
+bool in_trash(std::string_view real, RealPlaces const& places)
+{
+    return lies_inside(real, places.trash) && !same_path(real, places.index);
+}
+
+// `path` as `real_folders_path` gives it when `accepted` holds, else `refusal`.
+Result<std::string> real_path_where(std::string const& path, RealPlaces const& places,
+    bool (*accepted)(std::string_view, RealPlaces const&), char const* refusal)
+{
+    auto real = real_folders_path(path);
+    if (!real || !accepted(*real, places))
+        return make_error(refusal);
+    return *std::move(real);
 }
 
 // "20260623_084005" from "2026-06-23T08:40:05…+00:00", so that the name and the record's
@@ -165,11 +203,20 @@ Result<DeletedFile> move_to_recently_deleted(std::string const& path, std::strin
         return make_error("待删除项目不存在");
     if (same_path(path, root_path))
         return make_error("RootFolder 入口不能移到最近删除");
+    constexpr char const* outside_root = "只能删除 RootFolder 内部项目";
     if (!lies_inside(path, root_path))
-        return make_error("只能删除 RootFolder 内部项目");
+        return make_error(outside_root);
+    // Inside by name may still be outside for real, through a linked folder.
+    RealPlaces const places = TRY(real_places(root_path));
+    auto const real = real_folders_path(path);
+    if (!real || !lies_inside(*real, places.root))
+        return make_error(outside_root);
+    // The index and the items already deleted are not moved again: that would lose their records.
+    if (!in_workspace(*real, places))
+        return make_error(".quillora-trash 内的项目不能移到最近删除");
 
     std::string const folder = trash_folder(root_path);
-    TRY_VOID(create_directories(folder));
+    TRY_VOID(make_trash_folder(root_path));
     // Read before moving, so that a damaged index leaves the item where it was.
     TrashIndex index = TRY(read_trash_index(root_path));
 
@@ -224,15 +271,20 @@ std::vector<DeletedFile> list_recently_deleted(std::vector<std::string> const& r
 Result<DeletedFile> restore_deleted_file(std::string const& trash_id, std::string const& root_path)
 {
     auto [record, others] = TRY(take_record(root_path, trash_id));
+    RealPlaces const places = TRY(real_places(root_path));
+    std::string const item
+        = TRY(real_path_where(record.trash_path, places, in_trash, "恢复只能处理当前工作区 .quillora-trash 内的项目"));
+    std::string const original
+        = TRY(real_path_where(record.original_path, places, in_workspace, "只能恢复到 RootFolder 内部"));
     // The folder it came from may have been deleted since.
-    if (auto parent = parent_path(record.original_path); parent && !parent->empty())
+    if (auto parent = parent_path(original); parent && !parent->empty())
         TRY_VOID(create_directories(*parent));
-    std::string const restored = TRY(rename_to_free_path(record.trash_path, restore_candidates,
-        [&](int attempt) { return restore_candidate(record.original_path, attempt); }));
+    std::string const restored = TRY(rename_to_free_path(item, restore_candidates,
+        [&](int attempt) { return restore_candidate(original, attempt); }));
     if (auto written = write_trash_index(root_path, others); !written) {
         // A record left in the index must still find its item in the trash folder.
         if (index_lists(root_path, record.id))
-            (void)rename_to_new_name(restored, record.trash_path);
+            (void)rename_to_new_name(restored, item);
         return written.release_error();
     }
     return record;
@@ -241,13 +293,15 @@ Result<DeletedFile> restore_deleted_file(std::string const& trash_id, std::strin
 Result<void> permanently_delete_trash_item(std::string const& trash_id, std::string const& root_path)
 {
     auto [record, others] = TRY(take_record(root_path, trash_id));
-    if (!path_exists(record.trash_path)) {
+    // The item itself is never followed: a link in the trash folder is what goes, not its target.
+    if (!entry_exists(record.trash_path)) {
         std::fprintf(stderr, "[recently-deleted:orphan-index] trash entity missing, clean index only: %s\n",
             record.trash_path.c_str());
     } else {
-        if (!lies_inside(record.trash_path, trash_folder(root_path)))
-            return make_error("永久删除只能处理当前工作区 .quillora-trash 内的项目");
-        TRY_VOID(move_to_system_trash(record.trash_path));
+        RealPlaces const places = TRY(real_places(root_path));
+        std::string const item = TRY(
+            real_path_where(record.trash_path, places, in_trash, "永久删除只能处理当前工作区 .quillora-trash 内的项目"));
+        TRY_VOID(move_to_system_trash(item));
     }
     return write_trash_index(root_path, others);
 }
@@ -255,7 +309,7 @@ Result<void> permanently_delete_trash_item(std::string const& trash_id, std::str
 void register_trash_commands(CommandTable& table)
 {
     add_text_command(table, "move_to_recently_deleted", move_to_recently_deleted, "path", "rootPath");
-    table.add("list_recently_deleted", [](CommandArgs& args, AppContext&) {
+    table.add("list_recently_deleted", { "rootPaths" }, [](CommandArgs& args, AppContext&) {
         std::vector<std::string> root_paths = args.text_list("rootPaths");
         if (auto rejected = args.rejection())
             return *rejected;

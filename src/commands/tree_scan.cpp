@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace quillora {
 
@@ -38,12 +39,21 @@ public:
     virtual void leave_folder(ScannedEntry const& entry) = 0;
 };
 
-// A folder's identity on disk, to notice a link that leads back to a folder being scanned.
+// A folder's identity on disk, to notice a link to a folder the scan has already expanded.
 struct FolderIdentity {
     dev_t device;
     std::uint64_t inode;
     bool operator==(FolderIdentity const&) const = default;
 };
+
+struct FolderIdentityHash {
+    std::size_t operator()(FolderIdentity const& identity) const
+    {
+        return std::hash<std::uint64_t>()(identity.inode) ^ (std::hash<dev_t>()(identity.device) << 1);
+    }
+};
+
+using ExpandedFolders = std::unordered_set<FolderIdentity, FolderIdentityHash>;
 
 FolderIdentity identity_of(struct statx const& info)
 {
@@ -63,10 +73,13 @@ struct Listing {
     std::vector<struct statx> infos;
 };
 
-// The entries of an open folder that may become nodes, in answer order, each examined once
-// (links followed) relative to the folder. Plain files that cannot be shown need no stat.
-Result<Listing> list_folder(int folder_fd)
+// The entries of a folder that may become nodes, in answer order, each examined once (links
+// followed) relative to the folder. Plain files that cannot be shown need no stat.
+Result<Listing> list_folder(std::string const& path)
 {
+    int folder_fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd < 0)
+        return last_os_error();
     DIR* folder = fdopendir(folder_fd);
     if (!folder) {
         int saved_errno = errno;
@@ -103,13 +116,10 @@ Result<Listing> list_folder(int folder_fd)
     return listing;
 }
 
-Result<void> walk_folder(std::string const& path, std::vector<FolderIdentity>& folders_above, TreeSink& sink)
+// The listing is read and its folder closed before descending, so a deep tree holds one
+// descriptor.
+void walk_listing(std::string const& path, Listing const& listing, ExpandedFolders& expanded, TreeSink& sink)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return last_os_error();
-    // The listing closes the folder before descending, so a deep tree holds one descriptor.
-    Listing const listing = TRY(list_folder(fd));
     for (auto const& listed : listing.entries) {
         std::string const child = join_path(path, listed.name);
         struct statx const* info = listed.examined ? &listing.infos[listed.info_index] : nullptr;
@@ -119,15 +129,16 @@ Result<void> walk_folder(std::string const& path, std::vector<FolderIdentity>& f
             continue;
         }
         sink.enter_folder(entry);
-        FolderIdentity const identity = identity_of(*info);
-        if (std::find(folders_above.begin(), folders_above.end(), identity) == folders_above.end()) {
-            folders_above.push_back(identity);
-            TRY_VOID(walk_folder(child, folders_above, sink));
-            folders_above.pop_back();
+        // Each folder is expanded once: a link met later (a cycle, or two links to one folder
+        // at every level, which would double the answer per level) is listed empty. So is a
+        // subfolder that cannot be listed (no permission, gone meanwhile): the rest of the
+        // workspace still shows.
+        if (expanded.insert(identity_of(*info)).second) {
+            if (auto children = list_folder(child))
+                walk_listing(child, *children, expanded, sink);
         }
         sink.leave_folder(entry);
     }
-    return {};
 }
 
 Result<void> walk_tree(std::string const& path, TreeSink& sink)
@@ -135,8 +146,10 @@ Result<void> walk_tree(std::string const& path, TreeSink& sink)
     struct statx info {};
     if (statx(AT_FDCWD, path.c_str(), 0, metadata_mask, &info) != 0)
         return make_error("路径不存在：" + path_to_string(path));
-    std::vector<FolderIdentity> folders_above { identity_of(info) };
-    return walk_folder(path, folders_above, sink);
+    Listing const listing = TRY(list_folder(path));
+    ExpandedFolders expanded { identity_of(info) };
+    walk_listing(path, listing, expanded, sink);
+    return {};
 }
 
 class NodeBuilder final : public TreeSink {

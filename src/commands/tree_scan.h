@@ -9,8 +9,9 @@
 namespace quillora {
 
 // A folder's contents as tree nodes: ignored names dropped, folders first, then byte order of
-// the names; plain files only when viewable. Links to folders are followed; a folder met again
-// below itself through a link is listed empty. One failing subfolder fails the whole scan.
+// the names; plain files only when viewable. Links to folders are followed, but each folder is
+// expanded once per scan: met again through a link, it is listed empty. A subfolder that cannot
+// be listed is listed empty too; a root that cannot be listed fails with the system's text.
 Result<std::vector<FileTreeNode>> scan_tree(std::string const& path);
 
 // The same scan's answer as compact JSON, written while the folders are walked: the same text

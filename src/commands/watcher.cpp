@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <system_error>
 
 namespace quillora {
@@ -25,6 +26,17 @@ constexpr std::uint32_t watch_mask = IN_CREATE | IN_MODIFY | IN_ATTRIB | IN_DELE
 bool skippable_below_root(int error_number)
 {
     return error_number == ENOENT || error_number == ENOTDIR || error_number == EACCES;
+}
+
+// What a parent's watch needs to see a root's name leave or come back, or the parent itself go.
+// Added to whatever that folder is already watched for.
+constexpr std::uint32_t root_parent_mask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
+    | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
+
+// Whether `path` is `top` or lies below it, however `top` ends.
+bool is_at_or_below(std::string_view path, std::string_view top)
+{
+    return path.starts_with(top) && (path.size() == top.size() || top.ends_with('/') || path[top.size()] == '/');
 }
 
 bool is_folder_entry(dirent const& entry, std::string const& path)
@@ -71,7 +83,11 @@ Result<std::unique_ptr<FileWatcher>> FileWatcher::create(std::vector<std::string
         if (stat(root.c_str(), &info) != 0)
             continue;
         TRY_VOID(watcher->watch_tree(root, Scan::Root));
-        watcher->m_roots.push_back(root);
+        if (std::any_of(watcher->m_roots.begin(), watcher->m_roots.end(), [&](Root const& known) { return known.path == root; }))
+            continue;
+        std::string name(last_component(root).value_or(""));
+        watcher->m_roots.push_back({ root, std::move(name), Identity { info.st_dev, info.st_ino } });
+        watcher->watch_root_parent(watcher->m_roots.size() - 1);
     }
     try {
         watcher->m_thread = std::thread([raw = watcher.get()] { raw->run(); });
@@ -101,7 +117,7 @@ Result<void> FileWatcher::watch_tree(std::string const& top, Scan scan)
     while (!pending.empty()) {
         std::string folder = std::move(pending.back());
         pending.pop_back();
-        bool const is_root = scan == Scan::Root && folder == top;
+        bool const is_root = scan != Scan::NewFolder && folder == top;
         // A root may be a file or a link; below it, only real folders are followed.
         int wd = inotify_add_watch(m_inotify_fd, folder.c_str(), watch_mask | (is_root ? 0 : IN_ONLYDIR | IN_DONT_FOLLOW));
         if (wd < 0) {
@@ -121,7 +137,7 @@ Result<void> FileWatcher::watch_tree(std::string const& top, Scan scan)
             if (name == "." || name == "..")
                 continue;
             std::string child = join_path(folder, name);
-            if (scan == Scan::NewFolder)
+            if (scan != Scan::Root)
                 emit("file-created", { child });
             if (!is_ignored_name(name) && is_folder_entry(*entry, child))
                 pending.push_back(std::move(child));
@@ -131,13 +147,14 @@ Result<void> FileWatcher::watch_tree(std::string const& top, Scan scan)
     return {};
 }
 
-// Drops the watches of a folder that left the roots.
+// Drops the watches of a folder that left the roots. A folder that also holds a root keeps
+// its watch, which then serves only to follow that root.
 void FileWatcher::forget_tree(std::string const& top)
 {
-    std::string const prefix = top + "/";
     for (auto it = m_folders.begin(); it != m_folders.end();) {
-        if (it->second == top || it->second.starts_with(prefix)) {
-            inotify_rm_watch(m_inotify_fd, it->first);
+        if (is_at_or_below(it->second, top)) {
+            if (!m_root_parents.contains(it->first))
+                inotify_rm_watch(m_inotify_fd, it->first);
             m_root_watches.erase(it->first);
             it = m_folders.erase(it);
         } else {
@@ -150,10 +167,9 @@ void FileWatcher::forget_tree(std::string const& top)
 // inside meanwhile is missed); only the names change. False when nothing there was watched.
 bool FileWatcher::rename_tree(std::string const& from, std::string const& to)
 {
-    std::string const prefix = from + "/";
     bool renamed = false;
     for (auto& [wd, folder] : m_folders) {
-        if (folder == from || folder.starts_with(prefix)) {
+        if (is_at_or_below(folder, from)) {
             folder = to + folder.substr(from.size());
             renamed = true;
         }
@@ -171,6 +187,66 @@ void FileWatcher::folder_arrived(std::string const& path, std::uint32_t cookie, 
         forget_tree(departed->path);
     if (watchable)
         (void)watch_tree(path, Scan::NewFolder);
+}
+
+// Best effort: without this watch the root is still watched, only not followed once it leaves.
+void FileWatcher::watch_root_parent(std::size_t root_index)
+{
+    Root const& root = m_roots[root_index];
+    auto parent = parent_path(root.path);
+    if (!parent || root.name.empty())
+        return;
+    int wd = inotify_add_watch(m_inotify_fd, parent->empty() ? "." : parent->c_str(), root_parent_mask);
+    if (wd >= 0)
+        m_root_parents[wd].push_back(root_index);
+}
+
+// Brings a root's watches in line with what its path names now. A root that left its path
+// (moved, removed, replaced) is reported removed once and its watches are dropped: they follow
+// the folder, and would report its new place under the old names. Whatever appears at the
+// path later is watched as the root again, and reported with what it holds.
+void FileWatcher::follow_root(Root& root)
+{
+    std::optional<Identity> now;
+    if (struct stat info {}; stat(root.path.c_str(), &info) == 0)
+        now = Identity { info.st_dev, info.st_ino };
+    if (root.watched && root.watched != now) {
+        root.watched.reset();
+        forget_tree(root.path);
+        emit("file-deleted", { root.path });
+        // A root inside another root: that one still needs the folders just dropped, under
+        // the names they have now.
+        for (auto const& other : m_roots) {
+            if (other.watched && is_at_or_below(root.path, other.path))
+                (void)watch_tree(other.path, Scan::Root);
+        }
+    }
+    if (!root.watched && now) {
+        emit("file-created", { root.path });
+        if (watch_tree(root.path, Scan::ReturnedRoot))
+            root.watched = now;
+    }
+}
+
+// An event of a root's parent: one naming a root, or the parent's own move, may change what
+// the root's path names.
+void FileWatcher::follow_roots_named(int parent_wd, std::string_view name)
+{
+    auto parent = m_root_parents.find(parent_wd);
+    if (parent == m_root_parents.end())
+        return;
+    for (std::size_t index : parent->second) {
+        if (name.empty() || m_roots[index].name == name)
+            follow_root(m_roots[index]);
+    }
+}
+
+std::vector<std::string> FileWatcher::root_paths() const
+{
+    std::vector<std::string> paths;
+    for (auto const& root : m_roots)
+        paths.push_back(root.path);
+    return paths;
 }
 
 void FileWatcher::run()
@@ -206,28 +282,36 @@ void FileWatcher::handle(struct inotify_event const& event)
         // event is seen.
         if (auto departed = std::exchange(m_departed, std::nullopt))
             forget_tree(departed->path);
-        for (auto const& root : m_roots)
-            (void)watch_tree(root, Scan::Root);
-        emit("file-renamed", m_roots);
+        for (auto& root : m_roots)
+            follow_root(root);
+        for (auto const& root : m_roots) {
+            if (root.watched)
+                (void)watch_tree(root.path, Scan::Root);
+        }
+        emit("file-renamed", root_paths());
         return;
     }
     bool const returning = (event.mask & IN_MOVED_TO) && m_departed && m_departed->cookie == event.cookie;
     if (m_departed && !returning)
         forget_tree(std::exchange(m_departed, std::nullopt)->path);
+    if (event.mask & IN_IGNORED) {
+        m_root_parents.erase(event.wd);
+        m_root_watches.erase(event.wd);
+        m_folders.erase(event.wd);
+        return;
+    }
+    follow_roots_named(event.wd, event.len > 0 ? std::string_view(event.name) : std::string_view());
     auto folder = m_folders.find(event.wd);
     if (folder == m_folders.end())
         return;
-    if (event.mask & IN_IGNORED) {
-        m_root_watches.erase(event.wd);
-        m_folders.erase(folder);
-        return;
-    }
     bool const is_root = m_root_watches.contains(event.wd);
     // A folder's own changes are reported by the watch of its parent, except for a root.
     if (event.len == 0 && !is_root)
         return;
     if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
-        emit(event.mask & IN_DELETE_SELF ? "file-deleted" : "file-updated", { folder->second });
+        // A root left its path; which one, its path tells.
+        for (auto& root : m_roots)
+            follow_root(root);
         return;
     }
 
@@ -275,7 +359,7 @@ Result<void> watch_paths(std::vector<std::string> const& paths, AppContext& cont
 
 void register_watcher_commands(CommandTable& table)
 {
-    table.add("watch_paths", [](CommandArgs& args, AppContext& context) {
+    table.add("watch_paths", { "paths" }, [](CommandArgs& args, AppContext& context) {
         std::vector<std::string> paths = args.text_list("paths");
         if (auto rejected = args.rejection())
             return *rejected;

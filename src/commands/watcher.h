@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -37,8 +39,22 @@ public:
 
 private:
     enum class Scan {
-        Root,      // a watched root: a failure to watch it fails
-        NewFolder, // a folder that appeared: what it holds before its watch is reported
+        Root,         // a watched root: a failure to watch it fails
+        ReturnedRoot, // a root's path named again: what it holds is reported, like a new folder's
+        NewFolder,    // a folder that appeared: what it holds before its watch is reported
+    };
+
+    struct Identity {
+        dev_t device;
+        ino_t inode;
+        bool operator==(Identity const&) const = default;
+    };
+
+    // A root as given, and what its path named when it was watched: nothing while it is gone.
+    struct Root {
+        std::string path;
+        std::string name; // the last component, as the parent's events name it
+        std::optional<Identity> watched;
     };
 
     FileWatcher(int inotify_fd, int wake_fd, Callback callback);
@@ -47,6 +63,10 @@ private:
     void forget_tree(std::string const& top);
     bool rename_tree(std::string const& from, std::string const& to);
     void folder_arrived(std::string const& path, std::uint32_t cookie, bool watchable);
+    void watch_root_parent(std::size_t root_index);
+    void follow_root(Root& root);
+    void follow_roots_named(int parent_wd, std::string_view name);
+    std::vector<std::string> root_paths() const;
     void run();
     void handle(::inotify_event const& event);
     void emit(char const* event_type, std::vector<std::string> const& paths) const;
@@ -54,10 +74,13 @@ private:
     int m_inotify_fd;
     int m_wake_fd;
     Callback m_callback;
-    std::vector<std::string> m_roots;
+    std::vector<Root> m_roots;
     // Touched only by the creating thread until the watcher thread starts, then only by it.
     std::unordered_map<int, std::string> m_folders;
     std::unordered_set<int> m_root_watches;
+    // Watches on the folders that hold the roots, which see a root's name leave or come back:
+    // each with the indexes of its roots in `m_roots`.
+    std::unordered_map<int, std::vector<std::size_t>> m_root_parents;
     // A folder that moved away, kept until the next event tells whether it moved within
     // the roots (the kernel queues both halves of a rename together).
     struct Departure {

@@ -7,6 +7,25 @@
 
 namespace quillora {
 
+Result<Json> parse_json(std::string_view text)
+{
+    bool too_deep = false;
+    // The parser keeps its own stack, so it gets through any depth; the callback drops what lies
+    // too deep and remembers that it did.
+    auto limit_depth = [&too_deep](int depth, Json::parse_event_t event, Json&) {
+        bool const opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opens && static_cast<std::size_t>(depth) >= max_json_depth)
+            too_deep = true;
+        return !too_deep;
+    };
+    Json value = Json::parse(text, limit_depth, false);
+    if (too_deep)
+        return make_error("nested too deeply");
+    if (value.is_discarded())
+        return make_error("not JSON");
+    return value;
+}
+
 std::string dump_compact(Json const& value)
 {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -216,6 +235,11 @@ private:
 
     bool open(Json&& v)
     {
+        if (m_stack.size() >= max_json_depth) {
+            m_error = "recursion limit exceeded";
+            m_error_offset = offset();
+            return false;
+        }
         auto [slot, pointer] = place(std::move(v));
         m_stack.push_back(Frame { slot, std::move(pointer) });
         return true;

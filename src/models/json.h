@@ -16,6 +16,14 @@ namespace quillora {
 // Insertion-ordered, because the order of keys in every answer and file is part of the contract.
 using Json = nlohmann::ordered_json;
 
+// How deeply arrays and objects may nest in a JSON text the host reads. Code that walks a
+// value (writing, copying, comparing it) recurses once per level, so a deeper text is refused
+// when it is read rather than left to overflow the stack later.
+inline constexpr std::size_t max_json_depth = 128;
+
+// The value of a JSON text; fails with "not JSON" or "nested too deeply".
+Result<Json> parse_json(std::string_view text);
+
 std::string dump_compact(Json const& value);
 // Appends `text` as a JSON string, escaped exactly as dump_compact escapes it; for writers
 // that produce large answers without building a document first.

@@ -35,7 +35,7 @@ Result<std::optional<T>> read_record_file(std::string const& path, Decoded<T> (*
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         return std::optional<T> {};
-    std::string text = TRY(read_file_bytes(path));
+    std::string text = TRY(read_file_bytes(path, only_file_content_message));
     return std::optional<T> { TRY(read_record_text(text, decode)) };
 }
 

@@ -36,29 +36,52 @@ Json to_json(FilePreviewPayload const& preview)
     return json;
 }
 
-Json to_json(WorkspaceSearchResult const& result)
+std::string to_compact_json(std::vector<WorkspaceSearchResult> const& results)
 {
-    Json json = Json::object();
-    json["path"] = result.path;
-    json["name"] = result.name;
-    json["parentPath"] = result.parent_path;
-    json["extension"] = result.extension;
-    json["matchType"] = result.match_type;
-    json["matchCount"] = result.match_count;
-    json["firstMatchLine"] = result.first_match_line;
-    json["firstMatchColumn"] = result.first_match_column;
-    json["firstMatchByte"] = result.first_match_byte;
-    json["snippet"] = result.snippet;
-    json["updatedAt"] = optional_json(result.updated_at);
-    return json;
-}
-
-Json to_json(std::vector<WorkspaceSearchResult> const& results)
-{
-    Json array = Json::array();
+    std::string out = "[";
+    // Growing a large answer step by step would copy it several times over.
+    std::size_t estimate = 2;
     for (auto const& result : results)
-        array.push_back(to_json(result));
-    return array;
+        estimate += 256 + result.path.size() + result.name.size() + result.parent_path.size() + result.snippet.size();
+    out.reserve(estimate);
+    auto const key = [&out](char const* name) {
+        out += '"';
+        out += name;
+        out += "\":";
+    };
+    auto const text = [&](char const* name, std::string_view value) {
+        key(name);
+        append_json_string(out, value);
+        out += ',';
+    };
+    auto const count = [&](char const* name, std::uint64_t value) {
+        key(name);
+        out += std::to_string(value);
+        out += ',';
+    };
+    for (auto const& result : results) {
+        if (out.size() > 1)
+            out += ',';
+        out += '{';
+        text("path", result.path);
+        text("name", result.name);
+        text("parentPath", result.parent_path);
+        text("extension", result.extension);
+        text("matchType", result.match_type);
+        count("matchCount", result.match_count);
+        count("firstMatchLine", result.first_match_line);
+        count("firstMatchColumn", result.first_match_column);
+        count("firstMatchByte", result.first_match_byte);
+        text("snippet", result.snippet);
+        key("updatedAt");
+        if (result.updated_at)
+            append_json_string(out, *result.updated_at);
+        else
+            out += "null";
+        out += '}';
+    }
+    out += ']';
+    return out;
 }
 
 Json to_json(FileWatchEvent const& event)

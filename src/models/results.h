@@ -51,8 +51,8 @@ struct FileWatchEvent {
 Json to_json(SaveResult const& result);
 Json to_json(FileChunkResult const& result);
 Json to_json(FilePreviewPayload const& preview);
-Json to_json(WorkspaceSearchResult const& result);
-Json to_json(std::vector<WorkspaceSearchResult> const& results);
+// Written straight out rather than built as a document first: a search can answer thousands.
+std::string to_compact_json(std::vector<WorkspaceSearchResult> const& results);
 Json to_json(FileWatchEvent const& event);
 
 }

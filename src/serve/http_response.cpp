@@ -13,4 +13,11 @@ void respond_plain(SoupServerMessage* message, unsigned status, std::string_view
     respond(message, status, "text/plain; charset=utf-8", text);
 }
 
+std::string plain_response_text(unsigned status, std::string_view text)
+{
+    return "HTTP/1.1 " + std::to_string(status) + " " + soup_status_get_phrase(status)
+        + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + std::to_string(text.size())
+        + "\r\nConnection: close\r\n\r\n" + std::string(text);
+}
+
 }

@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <string>
 #include <string_view>
 
 namespace quillora {
@@ -11,5 +12,9 @@ void respond(SoupServerMessage* message, unsigned status, char const* content_ty
 
 // The short plain-text answers of refused and unknown requests.
 void respond_plain(SoupServerMessage* message, unsigned status, std::string_view text);
+
+// A whole plain-text HTTP/1.1 response that closes the connection, for writing on the socket
+// when the server is not to read the request any further.
+std::string plain_response_text(unsigned status, std::string_view text);
 
 }

@@ -22,10 +22,13 @@ Result<Invocation> read_invocation(SoupServerMessage* message)
     GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(message));
     gsize size = 0;
     auto const* data = static_cast<char const*>(g_bytes_get_data(body, &size));
-    Json request = Json::parse(std::string_view(data ? data : "", size), nullptr, false);
+    auto parsed = parse_json(std::string_view(data ? data : "", size));
     g_bytes_unref(body);
 
-    if (request.is_discarded() || !request.is_object())
+    if (!parsed)
+        return make_error("invalid invoke request: " + parsed.error().message);
+    Json const& request = *parsed;
+    if (!request.is_object())
         return make_error("invalid invoke request: expected a JSON object with `command` and `args`");
     auto command = request.find("command");
     if (command == request.end() || !command->is_string())

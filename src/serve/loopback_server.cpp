@@ -8,6 +8,24 @@ namespace {
 
 constexpr char const refusal[] = "forbidden: open the address that `quillora serve` printed";
 
+// Room for the largest note the app saves, with the JSON around it.
+constexpr goffset max_body_bytes = goffset { 256 } * 1024 * 1024;
+
+// The answer to a body that is not to be read at all: one of unknown length, or one over the limit.
+std::optional<std::string> body_refusal(SoupMessageHeaders* request)
+{
+    switch (soup_message_headers_get_encoding(request)) {
+    case SOUP_ENCODING_CHUNKED:
+        return plain_response_text(SOUP_STATUS_LENGTH_REQUIRED, "a request body needs a Content-Length");
+    case SOUP_ENCODING_CONTENT_LENGTH:
+        if (soup_message_headers_get_content_length(request) > max_body_bytes)
+            return plain_response_text(SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE, "request body larger than 256 MiB");
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<std::string_view> header(SoupMessageHeaders* headers, char const* name)
 {
     // A repeated header comes back joined with commas, which matches nothing the guard allows.
@@ -54,27 +72,15 @@ LoopbackServer::LoopbackServer(CallQueue& queue, AccessGuard guard, StaticFiles 
 
 LoopbackServer::~LoopbackServer()
 {
+    m_gate.reset();
     soup_server_disconnect(m_server);
     g_object_unref(m_server);
 }
 
 Result<void> LoopbackServer::listen(unsigned port)
 {
-    GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-    GSocketAddress* address = g_inet_socket_address_new(loopback, static_cast<guint16>(port));
-    g_object_unref(loopback);
-    GError* error = nullptr;
-    bool const listening = soup_server_listen(m_server, address, static_cast<SoupServerListenOptions>(0), &error);
-    g_object_unref(address);
-    if (!listening) {
-        std::string message = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + error->message;
-        g_error_free(error);
-        return make_error(std::move(message));
-    }
-
-    GSList* uris = soup_server_get_uris(m_server);
-    m_guard.set_port(static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data))));
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    m_gate = TRY(ConnectionGate::create(m_server, port));
+    m_guard.set_port(m_gate->port());
     return {};
 }
 
@@ -92,8 +98,12 @@ void LoopbackServer::screen(SoupServerMessage* message, GHashTable* query)
         .query_token = query_value(query, "token"),
     };
 
+    // One request per connection: none is left open waiting for a next one.
+    soup_message_headers_replace(soup_server_message_get_response_headers(message), "Connection", "close");
     switch (m_guard.check(facts)) {
     case Access::Allowed:
+        if (auto refused = body_refusal(request))
+            m_gate->answer_unread(message, *refused);
         return;
     case Access::TokenExchange: {
         SoupMessageHeaders* response = soup_server_message_get_response_headers(message);

@@ -2,6 +2,7 @@
 
 #include "app/call_queue.h"
 #include "serve/access_guard.h"
+#include "serve/connection_gate.h"
 #include "serve/event_stream.h"
 #include "serve/invoke_endpoint.h"
 #include "serve/static_files.h"
@@ -14,8 +15,9 @@
 namespace quillora {
 
 // The HTTP server of `quillora serve`, on 127.0.0.1 only and on the GLib main loop, so every
-// call runs on the main thread like the window's. Every request passes the access guard
-// before its body is read; then /api/invoke, /api/events or the front end's files answer.
+// call runs on the main thread like the window's. Connections come in through the gate; every
+// request passes the access guard and the body limit before its body is read; then
+// /api/invoke, /api/events or the front end's files answer.
 class LoopbackServer {
 public:
     // Port 0 takes any free port.
@@ -38,6 +40,7 @@ private:
     void route(SoupServerMessage* message, std::string_view path);
 
     SoupServer* m_server;
+    std::unique_ptr<ConnectionGate> m_gate;
     AccessGuard m_guard;
     StaticFiles m_files;
     InvokeEndpoint m_invoke;

@@ -2,6 +2,7 @@
 
 #include "app/call_queue.h"
 #include "app/main_thread.h"
+#include "serve/launch_page.h"
 #include "serve/loopback_server.h"
 #include "shell/folder_picker.h"
 
@@ -55,13 +56,20 @@ Result<ServeOptions> parse_options(int argc, char** argv)
     return options;
 }
 
-void open_in_browser(std::string const& address)
+// The browser gets the private page that forwards to the address, never the address itself.
+std::unique_ptr<LaunchPage> open_in_browser(std::string const& address)
 {
+    auto page = LaunchPage::create(address);
+    if (!page) {
+        std::fprintf(stderr, "quillora serve: cannot write the page that opens the browser: %s\n", page.error().message.c_str());
+        return nullptr;
+    }
     GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) {
+    if (!g_app_info_launch_default_for_uri((*page)->uri().c_str(), nullptr, &error)) {
         std::fprintf(stderr, "quillora serve: cannot open a browser: %s\n", error->message);
         g_error_free(error);
     }
+    return std::move(*page);
 }
 
 gboolean quit_loop(gpointer loop)
@@ -103,8 +111,10 @@ int run_serve_command(int argc, char** argv)
     std::string const address = loopback->launch_address();
     std::printf("%s\n", address.c_str());
     std::fflush(stdout);
+    // Removed once the loop has ended, as the server stops.
+    std::unique_ptr<LaunchPage> launch_page;
     if (options->open_browser)
-        open_in_browser(address);
+        launch_page = open_in_browser(address);
 
     g_main_loop_run(loop);
     g_source_remove(on_interrupt);

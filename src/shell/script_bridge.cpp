@@ -62,7 +62,8 @@ gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* value, We
 
 void ScriptBridge::handle(std::string const& message_text, WebKitScriptMessageReply* reply)
 {
-    Json message = Json::parse(message_text, nullptr, false);
+    auto parsed = parse_json(message_text);
+    Json message = parsed ? std::move(*parsed) : Json();
     std::string kind = message.is_object() && message.value("kind", Json()).is_string() ? message["kind"].get<std::string>() : "";
 
     if (kind == "start-dragging") {

@@ -2,12 +2,16 @@
 
 #include "utils/file_io.h"
 #include "utils/os_error.h"
+#include "utils/random.h"
 #include "utils/text.h"
 
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <utility>
 
 namespace quillora {
 
@@ -63,56 +67,76 @@ Result<void> write_all(int fd, std::string_view bytes)
 
 }
 
-std::string temp_path_for(std::string const& target)
+Result<std::string> temp_path_for(std::string const& target)
 {
+    auto const bits = TRY(random_128_bits());
+    char tag[17];
+    for (std::size_t i = 0; i < 8; ++i)
+        std::snprintf(tag + 2 * i, 3, "%02x", bits[i]);
+    std::string const suffix = std::string(".") + tag + ".quillora.tmp";
     std::string name = name_of(target);
-    if (!is_valid_utf8(name))
+    if (!is_valid_utf8(name) || name.size() + suffix.size() > NAME_MAX)
         name = "quillora-write";
     std::string folder = parent_of(target);
-    return (folder == "/" ? "/" : folder + "/") + name + ".quillora.tmp";
+    return (folder == "/" ? "/" : folder + "/") + name + suffix;
+}
+
+namespace {
+
+// A new temp file beside `destination`. O_EXCL with O_NOFOLLOW: a name that is already taken,
+// a link included, is never opened; another random name is tried instead.
+Result<std::pair<FileDescriptor, std::string>> create_temp_beside(std::string const& destination, mode_t mode)
+{
+    constexpr int attempts = 8;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        std::string temp = TRY(temp_path_for(destination));
+        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return std::pair { FileDescriptor(fd), std::move(temp) };
+        if (errno != EEXIST)
+            return last_os_error();
+    }
+    return os_error(EEXIST);
+}
+
+// Fills the temp file and makes it last: owner and mode of the file it replaces, every byte,
+// fsync, close (which can report a lost write).
+Result<void> fill_temp(FileDescriptor fd, std::string_view bytes, struct stat const* replaced)
+{
+    if (replaced) {
+        // The umask applied at creation; the saved note must keep exactly its old mode.
+        if (fchmod(fd.get(), replaced->st_mode & 07777) != 0)
+            return last_os_error();
+        // Only root may give a file away; for others the owner is already right.
+        if (fchown(fd.get(), replaced->st_uid, replaced->st_gid) != 0 && errno != EPERM)
+            return last_os_error();
+    }
+    TRY_VOID(write_all(fd.get(), bytes));
+    if (fsync(fd.get()) != 0)
+        return last_os_error();
+    if (close(fd.release()) != 0)
+        return last_os_error();
+    return {};
+}
+
 }
 
 Result<void> atomic_replace_file(std::string const& target, std::string_view bytes)
 {
     std::string const destination = TRY(final_link_target(target));
-    std::string const temp = temp_path_for(destination);
 
     struct stat existing {};
     bool const replaces_file = stat(destination.c_str(), &existing) == 0;
     mode_t const mode = replaces_file ? (existing.st_mode & 07777) : 0666;
 
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0)
-        return last_os_error();
-
-    auto fail = [&](int error_number) -> Result<void> {
-        if (fd >= 0)
-            close(fd);
+    auto [fd, temp] = TRY(create_temp_beside(destination, mode));
+    auto filled = fill_temp(std::move(fd), bytes, replaces_file ? &existing : nullptr);
+    if (filled && rename(temp.c_str(), destination.c_str()) != 0)
+        filled = last_os_error();
+    if (!filled) {
         unlink(temp.c_str());
-        return os_error(error_number);
-    };
-
-    if (replaces_file) {
-        // The umask applied at creation; the saved note must keep exactly its old mode.
-        if (fchmod(fd, mode) != 0)
-            return fail(errno);
-        // Only root may give a file away; for others the owner is already right.
-        if (fchown(fd, existing.st_uid, existing.st_gid) != 0 && errno != EPERM)
-            return fail(errno);
+        return filled.release_error();
     }
-    if (auto written = write_all(fd, bytes); !written) {
-        close(fd);
-        unlink(temp.c_str());
-        return written.release_error();
-    }
-    if (fsync(fd) != 0)
-        return fail(errno);
-    int closed = close(fd);
-    fd = -1;
-    if (closed != 0)
-        return fail(errno);
-    if (rename(temp.c_str(), destination.c_str()) != 0)
-        return fail(errno);
     return sync_parent_folder(destination);
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,16 +17,22 @@ namespace quillora {
 
 namespace {
 
-// The kernel copies (and may share extents); where it cannot between these files, a plain loop.
-Result<void> copy_file_content(int from, int to)
+// Copies the first `length` bytes of `from`, read at explicit offsets so its position does not
+// matter. The kernel copies (and may share extents); where it cannot between these files, a
+// plain loop. A source that shrank meanwhile ends the copy early.
+Result<void> copy_file_content(int from, int to, std::uint64_t length)
 {
+    std::uint64_t done = 0;
     bool kernel_copy = true;
-    while (kernel_copy) {
-        ssize_t copied = copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+    while (kernel_copy && done < length) {
+        loff_t offset = static_cast<loff_t>(done);
+        ssize_t copied = copy_file_range(from, &offset, to, nullptr, std::min<std::uint64_t>(length - done, 1 << 30), 0);
         if (copied == 0)
             return {};
-        if (copied > 0)
+        if (copied > 0) {
+            done += static_cast<std::uint64_t>(copied);
             continue;
+        }
         if (errno == EINTR)
             continue;
         if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
@@ -32,8 +40,8 @@ Result<void> copy_file_content(int from, int to)
         kernel_copy = false;
     }
     char buffer[131072];
-    while (true) {
-        ssize_t got = read(from, buffer, sizeof buffer);
+    while (done < length) {
+        ssize_t got = pread(from, buffer, std::min<std::uint64_t>(sizeof buffer, length - done), static_cast<off_t>(done));
         if (got == 0)
             return {};
         if (got < 0) {
@@ -41,16 +49,18 @@ Result<void> copy_file_content(int from, int to)
                 continue;
             return last_os_error();
         }
-        for (ssize_t done = 0; done < got;) {
-            ssize_t written = write(to, buffer + done, static_cast<size_t>(got - done));
+        for (ssize_t put = 0; put < got;) {
+            ssize_t written = write(to, buffer + put, static_cast<size_t>(got - put));
             if (written < 0) {
                 if (errno == EINTR)
                     continue;
                 return last_os_error();
             }
-            done += written;
+            put += written;
         }
+        done += static_cast<std::uint64_t>(got);
     }
+    return {};
 }
 
 }
@@ -86,12 +96,29 @@ FileDescriptor::~FileDescriptor()
         close(m_fd);
 }
 
-Result<FileDescriptor> open_for_reading(std::string const& path)
+Result<RegularFile> open_regular_file(std::string const& path, std::string_view not_a_file_message)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return last_os_error();
-    return FileDescriptor(fd);
+    RegularFile file { FileDescriptor(fd), {} };
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &file.info) != 0)
+        return last_os_error();
+    if (!S_ISREG(file.info.stx_mode))
+        return make_error(std::string(not_a_file_message));
+    // Reads of a regular file then wait as usual, and never end early with EAGAIN.
+    int const flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return last_os_error();
+    return file;
+}
+
+Result<std::size_t> read_regular_file(RegularFile const& file, std::size_t max_bytes, std::string& buffer)
+{
+    std::size_t const bound = static_cast<std::size_t>(std::min<std::uint64_t>(max_bytes, file.size()));
+    if (buffer.size() < bound)
+        buffer.resize(bound);
+    return read_at_most(file.descriptor.get(), bound, buffer);
 }
 
 Result<std::size_t> read_at_most(int fd, std::size_t max_bytes, std::string& buffer)
@@ -106,7 +133,7 @@ Result<std::size_t> read_at_most(int fd, std::size_t max_bytes, std::string& buf
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            // A FIFO opened without waiting has nothing to give yet.
+            // A descriptor set not to wait has nothing more to give yet.
             if (errno == EAGAIN)
                 break;
             return last_os_error();
@@ -118,18 +145,11 @@ Result<std::size_t> read_at_most(int fd, std::size_t max_bytes, std::string& buf
     return total;
 }
 
-Result<std::string> read_file_bytes(std::string const& path)
+Result<std::string> read_file_bytes(std::string const& path, std::string_view not_a_file_message)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return last_os_error();
-    FileDescriptor file(fd);
+    RegularFile const file = TRY(open_regular_file(path, not_a_file_message));
     std::string bytes;
-    struct stat info {};
-    // One byte past the size, so a file read whole ends with a read of 0 without regrowing.
-    if (fstat(fd, &info) == 0 && info.st_size > 0)
-        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t length = TRY(read_at_most(fd, SIZE_MAX, bytes));
+    std::size_t const length = TRY(read_regular_file(file, SIZE_MAX, bytes));
     bytes.resize(length);
     return bytes;
 }
@@ -149,6 +169,40 @@ Result<void> create_directories(std::string const& path, mode_t mode)
     if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST)
         return last_os_error();
     return {};
+}
+
+Result<std::string> real_folders_path(std::string const& path)
+{
+    // A NUL would cut the name the system sees short of the one judged here.
+    if (path.find('\0') != std::string::npos)
+        return os_error(EINVAL);
+    auto const name = last_component(path);
+    if (!name)
+        return os_error(EINVAL);
+    auto const components = path_components(path);
+    std::vector<std::string_view> const folders(components.begin(), components.end() - 1);
+    // The longest run of leading folders that exists, resolved by the system.
+    std::size_t existing = folders.size();
+    std::string resolved;
+    while (true) {
+        std::string prefix;
+        for (std::size_t i = 0; i < existing; ++i)
+            prefix = i == 0 ? std::string(folders[0]) : join_path(prefix, folders[i]);
+        std::unique_ptr<char, decltype(&free)> real(realpath(prefix.empty() ? "." : prefix.c_str(), nullptr), &free);
+        if (real) {
+            resolved = real.get();
+            break;
+        }
+        if (errno != ENOENT || existing == 0)
+            return last_os_error();
+        --existing;
+    }
+    for (std::size_t i = existing; i < folders.size(); ++i) {
+        if (folders[i] == "..")
+            return os_error(ENOENT);
+        resolved = join_path(resolved, folders[i]);
+    }
+    return join_path(resolved, *name);
 }
 
 bool entry_exists(std::string const& path)
@@ -185,28 +239,16 @@ Result<CreateOutcome> rename_to_new_name(std::string const& from, std::string co
     return CreateOutcome::Created;
 }
 
-Result<CreateOutcome> copy_to_new_file(std::string const& source, std::string const& destination)
+Result<CreateOutcome> copy_to_new_file(RegularFile const& source, std::string const& destination)
 {
-    int from = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0)
-        return last_os_error();
-    struct stat info {};
-    if (fstat(from, &info) != 0) {
-        int saved_errno = errno;
-        close(from);
-        return os_error(saved_errno);
-    }
     int to = open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (to < 0) {
-        int saved_errno = errno;
-        close(from);
-        if (saved_errno == EEXIST)
+        if (errno == EEXIST)
             return CreateOutcome::NameTaken;
-        return os_error(saved_errno);
+        return last_os_error();
     }
-    auto copied = copy_file_content(from, to);
-    close(from);
-    if (copied && fchmod(to, info.st_mode & 0777) != 0)
+    auto copied = copy_file_content(source.descriptor.get(), to, source.size());
+    if (copied && fchmod(to, source.info.stx_mode & 0777) != 0)
         copied = last_os_error();
     // A backup may be the only copy of a note that is rewritten right after: it has to be
     // on the disk, under its name, before the command answers.

@@ -1,6 +1,7 @@
 #include "utils/text.h"
 
 #include "utils/byte_blocks.h"
+#include "utils/utf8_blocks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -149,7 +150,12 @@ QUILLORA_WIDE_VECTOR_CLONES std::optional<Utf8Error> first_utf8_error(std::strin
     return walk_utf8(bytes, [](std::size_t, std::size_t) { }, [](std::size_t, std::size_t) { });
 }
 
-bool is_valid_utf8(std::string_view bytes) { return !first_utf8_error(bytes).has_value(); }
+bool is_valid_utf8(std::string_view bytes)
+{
+    if (auto valid = valid_utf8_by_blocks(bytes))
+        return *valid;
+    return !first_utf8_error(bytes).has_value();
+}
 
 std::string to_utf8_lossy(std::string_view bytes)
 {

@@ -3,13 +3,28 @@
 #include "models/record_file.h"
 #include "utils/atomic_file.h"
 #include "utils/file_io.h"
+#include "utils/os_error.h"
 #include "utils/path_utils.h"
+
+#include <sys/stat.h>
 
 namespace quillora {
 
 std::string trash_folder(std::string_view root) { return join_path(root, trash_folder_name); }
 
 std::string trash_index_path(std::string_view root) { return join_path(trash_folder(root), trash_index_name); }
+
+Result<void> make_trash_folder(std::string_view root)
+{
+    std::string const folder = trash_folder(root);
+    TRY_VOID(create_directories(folder));
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0)
+        return last_os_error();
+    if (!S_ISDIR(info.st_mode))
+        return make_error(".quillora-trash 必须是 RootFolder 内的文件夹");
+    return {};
+}
 
 Result<TrashIndex> read_trash_index(std::string_view root)
 {
@@ -19,7 +34,7 @@ Result<TrashIndex> read_trash_index(std::string_view root)
 
 Result<void> write_trash_index(std::string_view root, std::vector<DeletedFile> const& items)
 {
-    TRY_VOID(create_directories(trash_folder(root)));
+    TRY_VOID(make_trash_folder(root));
     return atomic_replace_file(trash_index_path(root), dump_pretty(to_json(TrashIndex { items })));
 }
 

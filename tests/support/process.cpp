@@ -104,4 +104,9 @@ ProcessOutput quillora_call(std::string const& command, std::string const& json,
     return run_process({ QUILLORA_BINARY, "call", command, "-" }, json, extra_env);
 }
 
+ProcessOutput quillora_call_within(int seconds, std::string const& command, std::string const& json)
+{
+    return run_process({ "/usr/bin/timeout", "-s", "KILL", std::to_string(seconds), QUILLORA_BINARY, "call", command, "-" }, json);
+}
+
 }

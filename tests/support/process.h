@@ -20,4 +20,8 @@ ProcessOutput run_process(std::vector<std::string> const& argv, std::string cons
 ProcessOutput quillora_call(std::string const& command, std::string const& json = "{}",
     std::vector<std::string> const& extra_env = {});
 
+// The same under a watchdog: a call that hangs is killed after `seconds` and answers exit code
+// 137, so its test fails instead of holding the suite.
+ProcessOutput quillora_call_within(int seconds, std::string const& command, std::string const& json);
+
 }

@@ -22,7 +22,8 @@ TreeSnapshot snapshot_tree(std::string const& root)
         state.mode = info.st_mode & 07777;
         state.is_link = S_ISLNK(info.st_mode);
         state.bytes = state.is_link ? fs::read_symlink(entry.path()).string() : read_bytes(path);
-        tree.emplace(fs::relative(entry.path(), root).string(), std::move(state));
+        // Lexically: relative() would resolve a link entry to where it points.
+        tree.emplace(entry.path().lexically_relative(root).string(), std::move(state));
     }
     return tree;
 }

@@ -92,6 +92,21 @@ describe("editing a note", () => {
       await eventually(() => chunkReads() >= 2, "a further chunk after scrolling");
     });
   });
+
+  test("a text file above 16 MiB stays in the read-only view", async (t) => {
+    const line = "2024-06-01 12:00:00 INFO request handled\n";
+    const serve = await servedWorkspace(t, { "Notes/big.txt": line.repeat(Math.ceil((17 * 1024 * 1024) / line.length)) });
+    await withPage(t, chromium.context, async (page) => {
+      const commands = recordCommands(page);
+      await page.goto(serve.address);
+      await card(page, "big.txt").click();
+      await page.locator(".readonly-facts", { hasText: "文件较大，仅支持只读浏览" }).waitFor();
+      await page.locator(".readonly-plain-text").click();
+      await page.waitForTimeout(800);
+      assert.equal(await page.locator(".plain-text-editor").count(), 0);
+      assert.equal(commands.some((call) => call.command === "read_text_file"), false);
+    });
+  });
 });
 
 describe("clean-up", () => {

@@ -3,7 +3,9 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
+import { readFileSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
+import path from "node:path";
 import { gunzipSync } from "node:zlib";
 import { httpRequest, sessionCookie, streamStart } from "./support/rawHttp.mjs";
 import { quilloraBinary, startQuilloraServe } from "./support/quilloraServe.mjs";
@@ -57,6 +59,34 @@ describe("calls", () => {
   });
 });
 
+describe("a long search", () => {
+  test("runs while other calls are answered, and a newer search stops it", { timeout: 120_000 }, async () => {
+    // A note of about a megabyte named thousands of times: a search that reads gigabytes.
+    const note = path.join(serve.workspace, "long.md");
+    writeFileSync(note, "release notes and other words\n".repeat(35_000));
+    const answered = [];
+    const search = (filePaths, query, name) =>
+      invoke({ command: "search_workspace", args: { filePaths, query } }).then((answer) => {
+        answered.push(name);
+        return answer;
+      });
+
+    const long = search(Array(6000).fill(note), "release", "long search");
+    const saved = path.join(serve.workspace, "saved.md");
+    const save = await invoke({ command: "write_text_file", args: { path: saved, content: "# saved" } });
+    answered.push("save");
+    assert.equal(save.status, 200);
+    assert.equal(readFileSync(saved, "utf8"), "# saved");
+    const [stopped, newer] = await Promise.all([long, search([note], "NOTES", "newer search")]);
+
+    assert.equal(answered[0], "save");
+    assert.equal(stopped.status, 422);
+    assert.equal(JSON.parse(stopped.body), "superseded by a newer search");
+    assert.equal(newer.status, 200);
+    assert.deepEqual(JSON.parse(newer.body).map((hit) => [hit.matchType, hit.matchCount]), [["exact", 35_000]]);
+  });
+});
+
 describe("the front end's files", () => {
   async function firstScript() {
     const page = await httpRequest(serve.port, { headers });
@@ -64,10 +94,14 @@ describe("the front end's files", () => {
     return { html, script: html.match(/<script type="module"[^>]*src="\.?(\/[^"]+)"/)[1] };
   }
 
-  test("index.html defines the bridge before the page's own modules run", async () => {
+  test("index.html loads the bridge, a file of the app, before the page's own modules run", async () => {
     const { html } = await firstScript();
-    const bridge = html.indexOf("window.quilloraHost");
+    const bridge = html.indexOf('<script src="/quillora-bridge.js"></script>');
     assert.ok(bridge > 0 && bridge < html.indexOf('<script type="module"'));
+    assert.equal(/<script>/.test(html), false);
+    const script = await httpRequest(serve.port, { path: "/quillora-bridge.js", headers });
+    assert.match(script.headers["content-type"], /^text\/javascript/);
+    assert.match(script.body.toString(), /defineProperty\(window, "quilloraHost"/);
   });
 
   test("go out gzip-compressed as stored when accepted, plain otherwise", async () => {

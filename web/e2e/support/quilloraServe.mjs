@@ -31,8 +31,9 @@ function firstLine(child) {
 }
 
 // `settings` (optional) receives the folders and returns the AppConfig to seed as the
-// settings file, or a string to write as it stands; `args` go after `serve`.
-export async function startQuilloraServe({ settings, args = [] } = {}) {
+// settings file, or a string to write as it stands; `args` go after `serve`; `env` receives
+// the folders and returns more variables; `fileLimit` lowers the server's descriptor limit.
+export async function startQuilloraServe({ settings, args = [], env: moreEnv, fileLimit } = {}) {
   const base = await realpath(await mkdtemp(path.join(tmpdir(), "quillora-e2e-")));
   const folders = {
     home: path.join(base, "home"),
@@ -48,11 +49,21 @@ export async function startQuilloraServe({ settings, args = [] } = {}) {
     await writeFile(settingsFile, typeof seeded === "string" ? seeded : JSON.stringify(seeded, null, 2));
   }
 
-  const env = { ...process.env, HOME: folders.home, XDG_CONFIG_HOME: folders.configHome, XDG_DATA_HOME: folders.dataHome };
+  const env = {
+    ...process.env,
+    HOME: folders.home,
+    XDG_CONFIG_HOME: folders.configHome,
+    XDG_DATA_HOME: folders.dataHome,
+    ...moreEnv?.(folders),
+  };
   // No display: a folder chooser must answer its error, never wait for a person.
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;
-  const child = spawn(quilloraBinary, ["serve", ...args], { env, stdio: ["ignore", "pipe", "pipe"] });
+  // The shell replaces itself with the server, so the limit is the server's own.
+  const command = fileLimit
+    ? ["/bin/sh", ["-c", `ulimit -n ${fileLimit} && exec "$0" "$@"`, quilloraBinary, "serve", ...args]]
+    : [quilloraBinary, ["serve", ...args]];
+  const child = spawn(...command, { env, stdio: ["ignore", "pipe", "pipe"] });
   let stdout = "";
   let stderr = "";
   child.stdout.setEncoding("utf8").on("data", (chunk) => (stdout += chunk));
@@ -74,6 +85,7 @@ export async function startQuilloraServe({ settings, args = [] } = {}) {
     origin: url.origin,
     port: Number(url.port),
     token: url.searchParams.get("token"),
+    pid: child.pid,
     settingsFile,
     output: () => ({ stdout, stderr }),
     async stop() {

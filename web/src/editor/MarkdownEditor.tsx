@@ -77,11 +77,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         if (!destroyedRef.current) propsRef.current.onVisualReady?.();
       });
       propsRef.current.onReady?.(handle.api());
-      const flushingHandle = handle;
-      propsRef.current.onFlushReady?.(() => {
-        const markdown = flushingHandle.pendingMarkdown();
-        if (markdown !== null) report(markdown);
-      });
+      propsRef.current.onFlushReady?.(handle.flushChanges);
       if (readOnlyRef.current) return;
       if (propsRef.current.autoFocusStart) handle.focusStart();
       else placeCaretFromRequest();

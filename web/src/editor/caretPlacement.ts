@@ -63,6 +63,8 @@ export function caretPositionForRequest(root: Element, view: PositionMapper, req
 // WebKit sometimes leaves the caret unpainted after a programmatic focus: re-adding the class
 // that defines the caret colour on the next two frames makes it draw again.
 export function repaintCaret(host: HTMLElement): void {
+  // A read-only editor shows no caret, and the forced layout costs much on a long note.
+  if (host.classList.contains("is-readonly")) return;
   const repaint = () => {
     host.classList.remove("is-caret-repaint");
     void host.offsetHeight;

@@ -3,22 +3,23 @@
 import { CrepeBuilder } from "@milkdown/crepe/builder";
 import { cursor } from "@milkdown/crepe/feature/cursor";
 import { imageBlock } from "@milkdown/crepe/feature/image-block";
-import { listItem } from "@milkdown/crepe/feature/list-item";
 import { table } from "@milkdown/crepe/feature/table";
 import { editorViewCtx, editorViewOptionsCtx, parserCtx, remarkStringifyOptionsCtx, serializerCtx } from "@milkdown/kit/core";
-import { listenerCtx } from "@milkdown/kit/plugin/listener";
+import { listener } from "@milkdown/kit/plugin/listener";
+import { syncHeadingIdPlugin } from "@milkdown/kit/preset/commonmark";
 import type { Node } from "@milkdown/kit/prose/model";
 import { TextSelection } from "@milkdown/kit/prose/state";
 import type { EditorView } from "@milkdown/kit/prose/view";
 import "@milkdown/crepe/theme/common/prosemirror.css";
 import "@milkdown/crepe/theme/common/cursor.css";
 import "@milkdown/crepe/theme/common/image-block.css";
-import "@milkdown/crepe/theme/common/list-item.css";
 import "@milkdown/crepe/theme/common/table.css";
 import { caretPositionForRequest, repaintCaret } from "./caretPlacement";
 import type { EditorCommandApi, EnterEditRequest } from "./editorCommands";
 import { highlightMarkOutermost, highlightMarkSchema, highlightRemarkPlugin, printHighlight } from "./highlightMark";
 import { highlightNodeType } from "./highlightSpanTransform";
+import { type MarkdownChanges, markdownChanges } from "./markdownChanges";
+import { listItemView } from "./listItemView";
 import { createMilkdownCommandApi } from "./milkdownCommandApi";
 
 export interface MilkdownEditorOptions {
@@ -35,19 +36,20 @@ export interface MilkdownEditorHandle {
   refreshEditable: () => void;
   focusStart: () => void;
   placeCaret: (request: EnterEditRequest) => void;
-  // The Markdown of an edit the library has not announced yet (its notice waits 200 ms), else null.
-  pendingMarkdown: () => string | null;
+  // Reports an edit not reported yet at once (the report waits for a pause in typing).
+  flushChanges: () => void;
   parse: (markdown: string) => Node;
   serialize: (doc: Node) => string;
 }
 
 const caretRepaintEvents = ["focus", "mousedown", "mouseup", "pointerdown", "pointerup", "click", "keyup", "compositionend"];
 
-// Switched on: the library's defaults for these four. Off: ai, code-mirror, latex, top-bar,
+// Switched on: the library's cursor, image-block and table features with their defaults, and
+// list items through the lighter view of listItemView. Off: ai, code-mirror, latex, top-bar,
 // toolbar, link-tooltip, block-edit and placeholder, whose code is then never loaded at all.
-function buildEditor(options: MilkdownEditorOptions): CrepeBuilder {
+function buildEditor(options: MilkdownEditorOptions, changes: MarkdownChanges): CrepeBuilder {
   const builder = new CrepeBuilder({ root: options.host, defaultValue: options.markdown });
-  builder.addFeature(cursor).addFeature(listItem).addFeature(imageBlock).addFeature(table);
+  builder.addFeature(cursor).addFeature(imageBlock).addFeature(table);
   const repaint = () => {
     repaintCaret(options.host);
     return false;
@@ -71,31 +73,31 @@ function buildEditor(options: MilkdownEditorOptions): CrepeBuilder {
           hardBreak: () => "\n",
         } as NonNullable<typeof previous.handlers>,
       }));
-      ctx.get(listenerCtx).markdownUpdated((_ctx, markdown, previous) => {
-        if (!options.isReadOnly() && markdown !== previous) options.onMarkdownUpdated(markdown);
-      });
     })
     .use(highlightRemarkPlugin)
     .use(highlightMarkSchema)
-    .use(highlightMarkOutermost);
+    .use(highlightMarkOutermost)
+    .use(listItemView)
+    .use(changes.plugin);
   return builder;
 }
 
+// Not loaded: the library's change listener, which serialises the whole note when the editor is
+// created and after every pause (markdownChanges does this job), and the heading-id plugin, which
+// walks the whole document after every edit for anchors this app never links to.
+const unusedPlugins = [listener, syncHeadingIdPlugin].flat();
+
 export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEditorHandle {
   const view = (): EditorView => builder.editor.ctx.get(editorViewCtx);
-  let announcedDoc: Node | null = null;
-  const builder = buildEditor({
-    ...options,
-    onMarkdownUpdated: (markdown) => {
-      announcedDoc = view().state.doc;
-      options.onMarkdownUpdated(markdown);
-    },
+  const changes = markdownChanges((markdown) => {
+    if (!options.isReadOnly()) options.onMarkdownUpdated(markdown);
   });
+  const builder = buildEditor(options, changes);
   let commandApi: EditorCommandApi | null = null;
   return {
     create: async () => {
+      await builder.editor.remove(unusedPlugins);
       await builder.create();
-      announcedDoc = view().state.doc;
     },
     destroy: async () => {
       await builder.destroy();
@@ -116,12 +118,7 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
       target.dispatch(target.state.tr.setSelection(TextSelection.near(target.state.doc.resolve(position))));
       repaintCaret(options.host);
     },
-    pendingMarkdown: () => {
-      const { doc } = view().state;
-      if (announcedDoc === null || doc === announcedDoc || doc.eq(announcedDoc)) return null;
-      announcedDoc = doc;
-      return builder.editor.ctx.get(serializerCtx)(doc);
-    },
+    flushChanges: () => void changes.flush(),
     parse: (markdown) => builder.editor.ctx.get(parserCtx)(markdown),
     serialize: (doc) => builder.editor.ctx.get(serializerCtx)(doc),
   };

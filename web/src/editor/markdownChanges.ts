@@ -1,0 +1,63 @@
+// Reports the document's Markdown a moment after the last edit. Serialising a long note takes
+// long, so it runs once typing pauses, never when the editor is created, and at once on demand
+// (before a save that cannot wait).
+import { serializerCtx } from "@milkdown/kit/core";
+import type { Ctx } from "@milkdown/kit/ctx";
+import type { Node } from "@milkdown/kit/prose/model";
+import { Plugin, PluginKey } from "@milkdown/kit/prose/state";
+import type { EditorView } from "@milkdown/kit/prose/view";
+import { $prose } from "@milkdown/kit/utils";
+
+const reportDelayMs = 250;
+
+export interface MarkdownChanges {
+  plugin: ReturnType<typeof $prose>;
+  // Reports an edit not reported yet now; its Markdown, or null when there is none.
+  flush: () => string | null;
+}
+
+export function markdownChanges(onMarkdown: (markdown: string) => void): MarkdownChanges {
+  let ctx: Ctx | null = null;
+  let view: EditorView | null = null;
+  let reportedDoc: Node | null = null;
+  let lastMarkdown: string | null = null;
+  let timer: number | undefined;
+
+  const report = (): string | null => {
+    window.clearTimeout(timer);
+    timer = undefined;
+    if (!ctx || !view || view.isDestroyed) return null;
+    const { doc } = view.state;
+    if (doc === reportedDoc || (reportedDoc && doc.eq(reportedDoc))) return null;
+    reportedDoc = doc;
+    const markdown = ctx.get(serializerCtx)(doc);
+    if (markdown === lastMarkdown) return null;
+    lastMarkdown = markdown;
+    onMarkdown(markdown);
+    return markdown;
+  };
+
+  const plugin = $prose((pluginCtx) => {
+    ctx = pluginCtx;
+    return new Plugin({
+      key: new PluginKey("QUILLORA_MARKDOWN_CHANGES"),
+      view: (editorView) => {
+        view = editorView;
+        reportedDoc = editorView.state.doc;
+        return {
+          update: (updated, previous) => {
+            if (updated.state.doc.eq(previous.doc)) return;
+            window.clearTimeout(timer);
+            timer = window.setTimeout(report, reportDelayMs);
+          },
+          destroy: () => {
+            window.clearTimeout(timer);
+            view = null;
+          },
+        };
+      },
+    });
+  });
+
+  return { plugin, flush: report };
+}
