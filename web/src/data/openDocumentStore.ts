@@ -77,7 +77,8 @@ export interface OpenDocumentState {
   forgetChangedContents: (files: readonly VersionedFile[]) => void;
   forgetContentsAtPaths: (paths: readonly string[]) => void;
   markChangedOnDisk: (path: string) => void;
-  followDiskChange: (fileId: string, path: string) => Promise<void>;
+  // `reportPendingEdits` makes the editing surface hand over edits it has not reported yet.
+  followDiskChange: (fileId: string, path: string, reportPendingEdits?: () => void) => Promise<void>;
   setSaveStatus: (status: SaveStatus) => void;
   markSaved: (savedAt?: string) => void;
 }
@@ -337,7 +338,8 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
 
     // Another program changed the file: without unsaved edits its text is read again and shown;
     // with them the edits stay, and the next save keeps the other version as a backup first.
-    async followDiskChange(fileId, path) {
+    async followDiskChange(fileId, path, reportPendingEdits = () => undefined) {
+      reportPendingEdits();
       if (get().loadedPaths[fileId] !== path || hasUnsavedEdits(fileId)) return;
       const shown = get().savedContents[fileId];
       // Unknown version from here on: the rescan that follows must not drop the text again.
@@ -353,6 +355,7 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
         return;
       }
       // Keys typed or saved while it was read win; a save has then backed the disk's version up.
+      reportPendingEdits();
       if (get().loadedPaths[fileId] !== path || get().savedContents[fileId] !== shown || hasUnsavedEdits(fileId)) return;
       forgetChangeOnDisk(path);
       fullContentStore.getState().upsertContent({ path }, text);
