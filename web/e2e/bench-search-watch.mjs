@@ -56,6 +56,8 @@ try {
   const hitCount = paths.filter((_, i) => i % 100 === 0).length;
   const page = await chromium.context.newPage();
   await page.goto(serve.address);
+  // Chosen once the roots are read, or the start-up selection would take over again.
+  await page.locator(".file-list-title", { hasText: "Bench" }).waitFor({ timeout: 300_000 });
   await page.getByRole("button", { name: "全部文件", exact: true }).click();
   await page.waitForFunction((count) => document.querySelector(".file-list-count")?.textContent === String(count), fileCount, { timeout: 300_000 });
 

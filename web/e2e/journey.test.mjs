@@ -3,7 +3,7 @@
 // Recently Deleted and the system Trash, and a reload that finds everything where it was left.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdir, readFile, readdir, stat } from "node:fs/promises";
+import { readFile, readdir, stat } from "node:fs/promises";
 import path from "node:path";
 import { launchChromium } from "./support/chromium.mjs";
 import { badge, card, eventually, readyEditor } from "./support/editorSupport.mjs";
@@ -50,8 +50,11 @@ test("a journey across the whole product ends where the user left it", async (t)
   t.after(() => serve.stop());
   const alpha = path.join(serve.workspace, "Alpha");
   const beta = path.join(serve.workspace, "Beta");
-  await writeNotes(serve.workspace, { "Alpha/messy.md": "#标题\n\n\n\n正文一行\n", "Alpha/keep.md": "# Keep\n\n留着\n" });
-  await mkdir(beta, { recursive: true });
+  await writeNotes(serve.workspace, {
+    "Alpha/messy.md": "#标题\n\n\n\n正文一行\n",
+    "Alpha/keep.md": "# Keep\n\n留着\n",
+    "Beta/start.md": "# Start\n",
+  });
 
   await withPage(t, chromium.context, async (page) => {
     await pickFoldersInTurn(page, [alpha, beta]);
@@ -59,15 +62,15 @@ test("a journey across the whole product ends where the user left it", async (t)
     await page.getByRole("button", { name: "导入文件夹" }).click();
     await card(page, "keep").waitFor();
     await page.getByRole("button", { name: "导入文件夹" }).click();
-    await page.locator(".file-list-title", { hasText: "Beta" }).waitFor();
+    await card(page, "Start").waitFor();
 
     // A new note, written and autosaved, renamed and pinned.
     await page.getByRole("button", { name: "新建文档" }).click();
     await toast(page, "已新建 Markdown 笔记");
-    await page.locator(".paper.is-editing .milkdown-host:not(.is-readonly)").waitFor();
+    await page.locator(".paper.is-editing .milkdown-host:not(.is-readonly) .ProseMirror").click();
     await page.keyboard.type("旅程 journey 文字");
     await badge(page).filter({ hasText: "已保存" }).waitFor({ timeout: 10_000 });
-    const [created] = await readdir(beta);
+    const [created] = (await readdir(beta)).filter((name) => name !== "start.md");
     assert.equal(await readFile(path.join(beta, created), "utf8"), "旅程 journey 文字\n");
     await cardMenu(page, path.basename(created, ".md"), "重命名");
     const field = page.getByRole("dialog", { name: "重命名文件" }).getByRole("textbox");
@@ -112,12 +115,17 @@ test("a journey across the whole product ends where the user left it", async (t)
     await page.locator(".recently-deleted-entry").click();
     await page.locator(".deleted-card", { hasText: "keep.md" }).getByRole("button", { name: "永久删除" }).click();
     await toast(page, "已移到系统废纸篓");
-    await eventually(() => exists(path.join(serve.dataHome, "Trash", "files", "keep.md")), "keep.md in the system Trash");
+    const trashed = path.join(serve.dataHome, "Trash", "files");
+    const inTrash = async () => (await readdir(trashed).catch(() => [])).filter((name) => name.endsWith("keep.md"));
+    await eventually(async () => (await inTrash()).length === 1, "keep.md in the system Trash");
+    assert.equal(await readFile(path.join(trashed, (await inTrash())[0]), "utf8"), "# Keep\n\n留着\n");
 
     // Back in the note, then a reload: the roots, the pin and the open note are as they were.
     await rootRow(page, beta).click();
     await card(page, "旅程笔记").click();
     await readyEditor(page);
+    // The last position is saved on a 700 ms timer; the user reloads after it.
+    await page.waitForTimeout(1500);
     await page.reload();
     await card(page, "旅程笔记").locator(".file-card-pin").waitFor();
     await card(page, "旅程笔记").locator("xpath=self::*[contains(@class,'is-active')]").waitFor();

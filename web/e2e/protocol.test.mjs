@@ -94,10 +94,14 @@ describe("the front end's files", () => {
     return { html, script: html.match(/<script type="module"[^>]*src="\.?(\/[^"]+)"/)[1] };
   }
 
-  test("index.html defines the bridge before the page's own modules run", async () => {
+  test("index.html loads the bridge, a file of the app, before the page's own modules run", async () => {
     const { html } = await firstScript();
-    const bridge = html.indexOf("window.quilloraHost");
+    const bridge = html.indexOf('<script src="/quillora-bridge.js"></script>');
     assert.ok(bridge > 0 && bridge < html.indexOf('<script type="module"'));
+    assert.equal(/<script>/.test(html), false);
+    const script = await httpRequest(serve.port, { path: "/quillora-bridge.js", headers });
+    assert.match(script.headers["content-type"], /^text\/javascript/);
+    assert.match(script.body.toString(), /defineProperty\(window, "quilloraHost"/);
   });
 
   test("go out gzip-compressed as stored when accepted, plain otherwise", async () => {

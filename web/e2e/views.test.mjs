@@ -65,7 +65,7 @@ describe("browser mode", () => {
       // The first root is selected: its only direct file is listed, and opened.
       await page.locator(".file-list-title", { hasText: "Quillora Notes" }).waitFor();
       await card(page, "README").locator("xpath=self::*[contains(@class,'is-active')]").waitFor();
-      await page.getByText("选一篇笔记，开始写作").waitFor();
+      await page.locator(".editor-document h1", { hasText: "Quillora Notes" }).first().waitFor();
 
       await page.getByRole("button", { name: "全部文件", exact: true }).click();
       await page.locator(".file-list-title", { hasText: "全部文件" }).waitFor();

@@ -51,13 +51,13 @@ function watchedHost() {
 
 type Watched = ReturnType<typeof watchedHost>;
 
-async function openNoteAndWatch(): Promise<Watched & { stop: () => void }> {
+async function openNoteAndWatch(reportPendingEdits?: () => void): Promise<Watched & { stop: () => void }> {
   const watched = watchedHost();
   resetDataStores();
   await workspaceStore.getState().initialize();
   await documents().loadFileContent(note, note, "markdown");
   documents().openFile(note);
-  const stop = followExternalChanges(["/notes", "/work"]);
+  const stop = followExternalChanges(["/notes", "/work"], reportPendingEdits);
   await flushPromises();
   watched.host.calls.length = 0;
   return { ...watched, stop };
@@ -220,6 +220,18 @@ describe("the open file changed by another program", () => {
     expect(await documents().saveFileContent(note, note)).toBe(written);
     expect(watched.count("write_text_file")).toBe(written ? 1 : 0);
     expect(documents()).toMatchObject({ saveStatus: status, contents: { [note]: "# A\n\nmine\n" } });
+  });
+
+  it("should have the editor report keys it holds back before following the disk", async () => {
+    let unreported: string | null = "# A\n\ntyped, not yet reported\n";
+    const watched = await openNoteAndWatch(() => {
+      if (unreported !== null) documents().updateContent(note, unreported);
+      unreported = null;
+    });
+    watched.otherProgramWrites(note, "# A\n\ntheirs\n");
+    await settle();
+    expect(documents()).toMatchObject({ contents: { [note]: "# A\n\ntyped, not yet reported\n" }, changedOnDiskPaths: [note] });
+    expect(documents().diskRevisions[note]).toBeUndefined();
   });
 
   it("should keep keys typed while the new text was read", async () => {

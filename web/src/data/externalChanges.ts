@@ -30,8 +30,10 @@ function openFile(): { id: string; path: string } | null {
 }
 
 // Subscribes to the changes under `rootPaths`; the answer ends the subscription, also one
-// that is only established afterwards, so at most one stays live.
-export function followExternalChanges(rootPaths: readonly string[]): () => void {
+// that is only established afterwards, so at most one stays live. `reportPendingEdits` makes
+// the editor hand over keys it has not reported yet, so the open file never follows the disk
+// over them.
+export function followExternalChanges(rootPaths: readonly string[], reportPendingEdits: () => void = () => undefined): () => void {
   const watched = [...rootPaths];
   let ended = false;
   let stopListening: (() => void) | null = null;
@@ -45,7 +47,7 @@ export function followExternalChanges(rootPaths: readonly string[]): () => void 
     const documents = openDocumentStore.getState();
     const open = openFile();
     // Started before the rescan, so the rescan finds the open file's text already followed.
-    if (open && changed.has(open.path)) void documents.followDiskChange(open.id, open.path);
+    if (open && changed.has(open.path)) void documents.followDiskChange(open.id, open.path, reportPendingEdits);
     documents.forgetContentsAtPaths([...changed].filter((path) => path !== open?.path));
     void workspaceStore.getState().refreshAllRootFolders().catch(() => undefined);
     void recentlyDeletedStore.getState().loadRecentlyDeleted(watched);

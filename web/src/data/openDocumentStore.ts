@@ -77,7 +77,8 @@ export interface OpenDocumentState {
   forgetChangedContents: (files: readonly VersionedFile[]) => void;
   forgetContentsAtPaths: (paths: readonly string[]) => void;
   markChangedOnDisk: (path: string) => void;
-  followDiskChange: (fileId: string, path: string) => Promise<boolean>;
+  // `reportPendingEdits` makes the editing surface hand over edits it has not reported yet.
+  followDiskChange: (fileId: string, path: string, reportPendingEdits?: () => void) => Promise<void>;
   setSaveStatus: (status: SaveStatus) => void;
   markSaved: (savedAt?: string) => void;
 }
@@ -337,9 +338,10 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
 
     // Another program changed the file: without unsaved edits its text is read again and shown;
     // with them the edits stay, and the next save keeps the other version as a backup first.
-    async followDiskChange(fileId, path) {
-      if (get().loadedPaths[fileId] !== path || hasUnsavedEdits(fileId)) return false;
-      const shown = get().contents[fileId];
+    async followDiskChange(fileId, path, reportPendingEdits = () => undefined) {
+      reportPendingEdits();
+      if (get().loadedPaths[fileId] !== path || hasUnsavedEdits(fileId)) return;
+      const shown = get().savedContents[fileId];
       // Unknown version from here on: the rescan that follows must not drop the text again.
       set((state) => ({ loadedVersions: { ...state.loadedVersions, [fileId]: null } }));
       fullContentStore.getState().invalidatePath(path);
@@ -349,16 +351,17 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       try {
         text = await commandClient.readTextFile(path, fileId);
       } catch {
-        return false;
+        // Gone or unreadable: the text stays; the rescan decides what the views show.
+        return;
       }
-      // Keys typed while it was read win; the next save then backs the disk's version up.
-      if (get().loadedPaths[fileId] !== path || get().contents[fileId] !== shown || hasUnsavedEdits(fileId)) return false;
+      // Keys typed or saved while it was read win; a save has then backed the disk's version up.
+      reportPendingEdits();
+      if (get().loadedPaths[fileId] !== path || get().savedContents[fileId] !== shown || hasUnsavedEdits(fileId)) return;
       forgetChangeOnDisk(path);
       fullContentStore.getState().upsertContent({ path }, text);
-      if (text === shown) return true;
+      if (text === shown) return;
       recordText(fileId, path, text, null);
       set((state) => ({ diskRevisions: { ...state.diskRevisions, [fileId]: (state.diskRevisions[fileId] ?? 0) + 1 } }));
-      return true;
     },
 
     setSaveStatus(status) {

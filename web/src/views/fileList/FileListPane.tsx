@@ -33,11 +33,11 @@ function headerTexts(activeFolderId: string | null, folderName: string | null) {
 
 // Searches again whenever the trimmed query, the files in scope or the view change.
 function useWorkspaceSearch(query: string, folders: readonly WorkspaceFolder[], activeFolderId: string | null) {
-  const scope = useMemo(() => searchScopePaths(folders, activeFolderId), [folders, activeFolderId]);
-  const scopeKey = scope === null ? null : scope.join("\n");
+  // By content: a rescan that leaves the same files in scope starts no search.
+  const scopeKey = useMemo(() => JSON.stringify(searchScopePaths(folders, activeFolderId)), [folders, activeFolderId]);
   const trimmed = query.trim();
   useEffect(() => {
-    workspaceSearchStore.getState().requestSearch(trimmed, scopeKey === null ? null : scopeKey ? scopeKey.split("\n") : []);
+    workspaceSearchStore.getState().requestSearch(trimmed, JSON.parse(scopeKey) as string[] | null);
   }, [trimmed, scopeKey]);
 }
 
