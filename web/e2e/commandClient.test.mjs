@@ -93,7 +93,7 @@ test("the command client drives every host command and gets the records it expec
     assert.equal(outcomes.stoppedEarly, undefined, JSON.stringify(outcomes, null, 1));
 
     const hostFunctions = await page.evaluate(() =>
-      Object.keys(window.quilloraClientUnderTest.commandClient).filter((name) => !["isHostAvailable", "markRecentWrite", "wasRecentlyWritten"].includes(name)),
+      Object.keys(window.quilloraClientUnderTest.commandClient).filter((name) => !["isHostAvailable", "markRecentWrite", "wasRecentlyWritten", "isOwnWriteEcho"].includes(name)),
     );
     assert.equal(hostFunctions.length, 25);
     assert.deepEqual(hostFunctions.filter((name) => !(name in outcomes)), [], "every host command is driven");
