@@ -112,6 +112,8 @@ export async function startDesktopWindow({ settings, notes = {} }) {
         await mkdir(path.dirname(file), { recursive: true });
         await writeFile(file, Buffer.from(png, "base64"));
       },
+      // Closes the window the way the user does; the driver process stays for stop().
+      close: () => request(base_url, "DELETE", `${route}/window`),
       async stop() {
         await request(base_url, "DELETE", route).catch(() => {});
         await stop();
