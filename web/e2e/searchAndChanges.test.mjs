@@ -185,6 +185,8 @@ describe("other programs' changes", () => {
       await readyEditor(page);
       await clickAfterCharacter(page, "甲乙丙", 2);
       await page.keyboard.type("丁");
+      // The edit is held as unsaved before the other program writes.
+      await page.locator(".save-status.status-dirty").waitFor();
       await writeFile(path.join(notes, "a.md"), "# A\n\ntheirs\n");
       await badge(page).filter({ hasText: "文件已在外部更改" }).waitFor();
       await page.keyboard.type("戊");
