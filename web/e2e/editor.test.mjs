@@ -1,7 +1,8 @@
 // The editor pane end to end in Chromium against `quillora serve` on a temp workspace.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { readFile, readdir, stat } from "node:fs/promises";
+import { readFile, readdir } from "node:fs/promises";
+import { exists } from "./support/fileExists.mjs";
 import path from "node:path";
 import { launchChromium } from "./support/chromium.mjs";
 import { badge, card, clickAfterCharacter, eventually, readyEditor, recordCommands, servedWorkspace, toast } from "./support/editorSupport.mjs";
@@ -15,11 +16,6 @@ after(async () => {
   await chromium?.close();
 });
 
-const exists = (file) =>
-  stat(file).then(
-    () => true,
-    () => false,
-  );
 
 describe("editing a note", () => {
   test("a click places the caret at the clicked words and the edit is saved 2.5 s after the last key", async (t) => {

@@ -3,7 +3,8 @@
 // Recently Deleted and the system Trash, and a reload that finds everything where it was left.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { readFile, readdir, stat } from "node:fs/promises";
+import { readFile, readdir } from "node:fs/promises";
+import { exists } from "./support/fileExists.mjs";
 import path from "node:path";
 import { launchChromium } from "./support/chromium.mjs";
 import { badge, card, eventually, readyEditor } from "./support/editorSupport.mjs";
@@ -19,11 +20,6 @@ after(async () => {
   await chromium?.close();
 });
 
-const exists = (file) =>
-  stat(file).then(
-    () => true,
-    () => false,
-  );
 const toast = (page, text) => page.locator("#toast-root .toast", { hasText: text }).waitFor();
 const rootRow = (page, rootPath) => page.locator(`[data-root-folder-id="${rootPath}"] .root-row`);
 

@@ -2,7 +2,8 @@
 // `quillora serve` on a temp workspace.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { access, readFile, readdir } from "node:fs/promises";
+import { readFile, readdir } from "node:fs/promises";
+import { exists } from "./support/fileExists.mjs";
 import path from "node:path";
 import { launchChromium } from "./support/chromium.mjs";
 import { withPage } from "./support/failures.mjs";
@@ -18,11 +19,6 @@ after(async () => {
   await chromium?.close();
 });
 
-const exists = (file) =>
-  access(file).then(
-    () => true,
-    () => false,
-  );
 
 async function eventually(check, what, timeoutMs = 5000) {
   const start = Date.now();
