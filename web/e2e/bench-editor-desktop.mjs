@@ -1,6 +1,6 @@
 // Editor figures in the desktop window (WebKitGTK over WebDriver): click to a painted WYSIWYG
-// editor for Markdown of 100 KB, 500 KB and 1 MB, with the read-only view as the reference in
-// the same run. Prints figures; asserts nothing.  QUILLORA_BINARY=… node e2e/bench-editor-desktop.mjs
+// editor for Markdown of 100 KB, 500 KB and 1 MB and to the whole note loaded, with the read-only
+// view as the reference in the same run. Prints figures; asserts nothing.  QUILLORA_BINARY=… node e2e/bench-editor-desktop.mjs
 import { chineseNote } from "./support/benchNotes.mjs";
 import { eventually } from "./support/editorSupport.mjs";
 import { startDesktopWindow } from "./support/webDriver.mjs";
@@ -26,16 +26,17 @@ try {
       const watch = () => {
         const now = performance.now();
         if (!window.__bench.readonly && document.querySelector('.markdown-rendered-viewer h2')) window.__bench.readonly = now;
-        if (document.querySelector('.markdown-editor-frame:not(.is-preparing) .ProseMirror h2')) window.__bench.editor = now;
+        if (!window.__bench.editor && document.querySelector('.markdown-editor-frame:not(.is-preparing) .ProseMirror h2')) window.__bench.editor = now;
+        if (document.querySelector('.markdown-editor-frame:not(.is-preparing):not(.is-loading-rest) .ProseMirror h2')) window.__bench.whole = now;
         else requestAnimationFrame(watch);
       };
       requestAnimationFrame(watch);
     `);
     await openCard(`md-${name}`);
-    await eventually(() => window.execute("return window.__bench.editor !== undefined"), `the ${name} editor`, 600_000);
+    await eventually(() => window.execute("return window.__bench.whole !== undefined"), `the ${name} editor`, 600_000);
     const figures = await window.execute("return window.__bench");
     const readonly = (figures.readonly ?? figures.editor) - figures.start;
-    console.log(`desktop markdown ${name}: read-only view ${readonly.toFixed(0)} ms, click to WYSIWYG editor ${(figures.editor - figures.start).toFixed(0)} ms`);
+    console.log(`desktop markdown ${name}: read-only view ${readonly.toFixed(0)} ms, click to WYSIWYG editor ${(figures.editor - figures.start).toFixed(0)} ms, whole note in ${(figures.whole - figures.start).toFixed(0)} ms`);
   }
 } finally {
   await window.stop();

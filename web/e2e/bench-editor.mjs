@@ -100,11 +100,19 @@ try {
           check();
         }),
     );
-    console.log(`markdown ${name}: read-only view ${ms(readonly)}, then the WYSIWYG editor painted ${ms(painted)} later (click to editor ${ms(readonly + painted)})`);
+    const whole = await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const start = performance.now();
+          const check = () => (document.querySelector(".markdown-editor-frame:not(.is-preparing):not(.is-loading-rest)") ? resolve(performance.now() - start) : requestAnimationFrame(check));
+          check();
+        }),
+    );
+    console.log(`markdown ${name}: read-only view ${ms(readonly)}, then the WYSIWYG editor painted ${ms(painted)} later (click to editor ${ms(readonly + painted)}; whole note in ${ms(readonly + painted + whole)})`);
   }
 
   await clickCardTimed(page, "home", ".markdown-editor-frame:not(.is-preparing) h1");
-  await clickCardTimed(page, "md-100k", ".markdown-editor-frame:not(.is-preparing) .ProseMirror h2");
+  await clickCardTimed(page, "md-100k", ".markdown-editor-frame:not(.is-preparing):not(.is-loading-rest) .ProseMirror h2");
   await page.locator(".milkdown-host .ProseMirror p").nth(3).click();
   await page.locator(".paper.is-editing").waitFor();
   await page.evaluate(() => {

@@ -38,6 +38,24 @@ describe("editing a note", () => {
     });
   });
 
+  test("a long note edited at once, while its end is still loading, is saved whole", async (t) => {
+    const sections = Array.from({ length: 600 }, (_, index) => `## 第 ${index + 1} 节\n\n正文第 ${index + 1} 段，包含**加粗**的文字和更多的说明。\n`);
+    const serve = await servedWorkspace(t, { "Notes/long.md": sections.join("\n") });
+    const note = path.join(serve.workspace, "Notes", "long.md");
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(serve.address);
+      await card(page, "long").click();
+      await readyEditor(page);
+      await clickAfterCharacter(page, "正文第 1 段，包含", 2);
+      await page.keyboard.type("★");
+      await eventually(async () => (await readFile(note, "utf8")).includes("★"), "the edit on disk", 15_000);
+      const saved = await readFile(note, "utf8");
+      assert.ok(saved.includes("正文第★ 1 段，包含"), "the edit");
+      assert.equal(saved.match(/^## 第 \d+ 节$/gm)?.length, 600, "every section");
+      assert.ok(saved.trimEnd().endsWith("正文第 600 段，包含**加粗**的文字和更多的说明。"), "the end of the note");
+    });
+  });
+
   test("a new note opens in editing and is deleted when left blank", async (t) => {
     const serve = await servedWorkspace(t, { "Notes/keep.md": "keep\n" });
     const notes = path.join(serve.workspace, "Notes");

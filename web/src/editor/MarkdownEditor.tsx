@@ -20,6 +20,9 @@ export interface MarkdownEditorProps {
   initialSelectionCoords?: EnterEditRequest | null;
   onChange: (text: string) => void;
   onReady?: (api: EditorCommandApi | null) => void;
+  // The first part of the note has painted: a long note goes on loading behind it.
+  onShown?: () => void;
+  // The whole note has painted.
   onVisualReady?: () => void;
   onInitialSelectionApplied?: () => void;
   // Receives a function that reports an edit the library has not announced yet (before a save
@@ -39,9 +42,11 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   // The value is read once: the pane recreates the editor when it reloads a file.
   const [{ frontMatter, body }] = useState(() => splitFrontMatter(props.value));
 
-  const placeCaretFromRequest = () => {
+  // The clicked words may lie in a part of the note that is still loading.
+  const placeCaretFromRequest = async () => {
     const request = propsRef.current.initialSelectionCoords;
-    if (!request) return;
+    if (!request || !handleRef.current) return;
+    await handleRef.current.loaded;
     afterTwoFrames(() => {
       if (destroyedRef.current || !handleRef.current) return;
       handleRef.current.placeCaret(request);
@@ -74,13 +79,18 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       handle.refreshEditable();
       repaintCaret(host);
       afterTwoFrames(() => {
-        if (!destroyedRef.current) propsRef.current.onVisualReady?.();
+        if (!destroyedRef.current) propsRef.current.onShown?.();
       });
+      void handle.loaded.then(() =>
+        afterTwoFrames(() => {
+          if (!destroyedRef.current) propsRef.current.onVisualReady?.();
+        }),
+      );
       propsRef.current.onReady?.(handle.api());
       propsRef.current.onFlushReady?.(handle.flushChanges);
       if (readOnlyRef.current) return;
       if (propsRef.current.autoFocusStart) handle.focusStart();
-      else placeCaretFromRequest();
+      else void placeCaretFromRequest();
     })();
     return () => {
       destroyedRef.current = true;
@@ -101,7 +111,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     if (readOnlyRef.current === readOnly) return;
     readOnlyRef.current = readOnly;
     handleRef.current?.refreshEditable();
-    if (!readOnly && handleRef.current) placeCaretFromRequest();
+    if (!readOnly) void placeCaretFromRequest();
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [props.readOnly]);
 

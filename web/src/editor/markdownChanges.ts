@@ -1,6 +1,7 @@
 // Reports the document's Markdown a moment after the last edit. Serialising a long note takes
 // long, so it runs once typing pauses, never when the editor is created, and at once on demand
-// (before a save that cannot wait).
+// (before a save that cannot wait). Nothing is reported while the note is still being loaded:
+// half a note must never reach the disk.
 import { serializerCtx } from "@milkdown/kit/core";
 import type { Ctx } from "@milkdown/kit/ctx";
 import type { Node } from "@milkdown/kit/prose/model";
@@ -14,9 +15,11 @@ export interface MarkdownChanges {
   plugin: ReturnType<typeof $prose>;
   // Reports an edit not reported yet now; its Markdown, or null when there is none.
   flush: () => string | null;
+  // Takes the document as it stands for the note's own text: no edit to report.
+  markUnchanged: () => void;
 }
 
-export function markdownChanges(onMarkdown: (markdown: string) => void): MarkdownChanges {
+export function markdownChanges(onMarkdown: (markdown: string) => void, isLoading: () => boolean): MarkdownChanges {
   let ctx: Ctx | null = null;
   let view: EditorView | null = null;
   let reportedDoc: Node | null = null;
@@ -26,7 +29,7 @@ export function markdownChanges(onMarkdown: (markdown: string) => void): Markdow
   const report = (): string | null => {
     window.clearTimeout(timer);
     timer = undefined;
-    if (!ctx || !view || view.isDestroyed) return null;
+    if (!ctx || !view || view.isDestroyed || isLoading()) return null;
     const { doc } = view.state;
     if (doc === reportedDoc || (reportedDoc && doc.eq(reportedDoc))) return null;
     reportedDoc = doc;
@@ -59,5 +62,11 @@ export function markdownChanges(onMarkdown: (markdown: string) => void): Markdow
     });
   });
 
-  return { plugin, flush: report };
+  const markUnchanged = () => {
+    window.clearTimeout(timer);
+    timer = undefined;
+    if (view) reportedDoc = view.state.doc;
+  };
+
+  return { plugin, flush: report, markUnchanged };
 }

@@ -6,6 +6,7 @@ import { imageBlock } from "@milkdown/crepe/feature/image-block";
 import { table } from "@milkdown/crepe/feature/table";
 import { editorViewCtx, editorViewOptionsCtx, parserCtx, remarkStringifyOptionsCtx, serializerCtx } from "@milkdown/kit/core";
 import { listener } from "@milkdown/kit/plugin/listener";
+import { trailingConfig } from "@milkdown/kit/plugin/trailing";
 import { syncHeadingIdPlugin } from "@milkdown/kit/preset/commonmark";
 import type { Node } from "@milkdown/kit/prose/model";
 import { TextSelection } from "@milkdown/kit/prose/state";
@@ -20,6 +21,7 @@ import { highlightMarkOutermost, highlightMarkSchema, highlightRemarkPlugin, pri
 import { highlightNodeType } from "./highlightSpanTransform";
 import { type MarkdownChanges, markdownChanges } from "./markdownChanges";
 import { listItemView } from "./listItemView";
+import { markdownSlices } from "./markdownSlices";
 import { createMilkdownCommandApi } from "./milkdownCommandApi";
 
 export interface MilkdownEditorOptions {
@@ -30,13 +32,17 @@ export interface MilkdownEditorOptions {
 }
 
 export interface MilkdownEditorHandle {
+  // Shows the note's first slice; the rest follows a slice per task (see `loaded`).
   create: () => Promise<void>;
+  // Resolves when the whole note is in the document.
+  loaded: Promise<void>;
   destroy: () => Promise<void>;
   api: () => EditorCommandApi;
   refreshEditable: () => void;
   focusStart: () => void;
   placeCaret: (request: EnterEditRequest) => void;
-  // Reports an edit not reported yet at once (the report waits for a pause in typing).
+  // Reports an edit not reported yet at once (the report waits for a pause in typing), after
+  // taking in whatever of the note has not been loaded yet.
   flushChanges: () => void;
   parse: (markdown: string) => Node;
   serialize: (doc: Node) => string;
@@ -47,8 +53,8 @@ const caretRepaintEvents = ["focus", "mousedown", "mouseup", "pointerdown", "poi
 // Switched on: the library's cursor, image-block and table features with their defaults, and
 // list items through the lighter view of listItemView. Off: ai, code-mirror, latex, top-bar,
 // toolbar, link-tooltip, block-edit and placeholder, whose code is then never loaded at all.
-function buildEditor(options: MilkdownEditorOptions, changes: MarkdownChanges): CrepeBuilder {
-  const builder = new CrepeBuilder({ root: options.host, defaultValue: options.markdown });
+function buildEditor(options: MilkdownEditorOptions, firstSlice: string, changes: MarkdownChanges, isLoading: () => boolean): CrepeBuilder {
+  const builder = new CrepeBuilder({ root: options.host, defaultValue: firstSlice });
   builder.addFeature(cursor).addFeature(imageBlock).addFeature(table);
   const repaint = () => {
     repaintCaret(options.host);
@@ -73,6 +79,12 @@ function buildEditor(options: MilkdownEditorOptions, changes: MarkdownChanges): 
           hardBreak: () => "\n",
         } as NonNullable<typeof previous.handlers>,
       }));
+      // The empty paragraph kept after a closing list or table belongs after the whole note,
+      // not after a slice of it.
+      ctx.update(trailingConfig.key, (previous) => ({
+        ...previous,
+        shouldAppend: (lastNode, state) => !isLoading() && previous.shouldAppend(lastNode, state),
+      }));
     })
     .use(highlightRemarkPlugin)
     .use(highlightMarkSchema)
@@ -87,19 +99,64 @@ function buildEditor(options: MilkdownEditorOptions, changes: MarkdownChanges): 
 // walks the whole document after every edit for anchors this app never links to.
 const unusedPlugins = [listener, syncHeadingIdPlugin].flat();
 
+// About a screenful of work for the parser and the view per task: a long note shows at once and
+// the page keeps answering while the rest comes in.
+const sliceChars = 16 * 1024;
+
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
 export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEditorHandle {
   const view = (): EditorView => builder.editor.ctx.get(editorViewCtx);
+  const [firstSlice, ...rest] = markdownSlices(options.markdown, sliceChars);
+  const pendingSlices = rest;
+  const isLoading = () => pendingSlices.length > 0;
   const changes = markdownChanges((markdown) => {
     if (!options.isReadOnly()) options.onMarkdownUpdated(markdown);
-  });
-  const builder = buildEditor(options, changes);
+  }, isLoading);
+  const builder = buildEditor(options, firstSlice, changes, isLoading);
+  const parse = (markdown: string) => builder.editor.ctx.get(parserCtx)(markdown);
   let commandApi: EditorCommandApi | null = null;
+  // The document as this editor last built it: any other document means the user edited.
+  let builtDoc: Node | null = null;
+  let editedWhileLoading = false;
+  let markLoaded: () => void = () => undefined;
+  const loaded = new Promise<void>((resolve) => (markLoaded = resolve));
+
+  // Appends the next slice after the document's end, outside the undo history.
+  const appendNextSlice = () => {
+    const target = view();
+    const slice = pendingSlices.shift()!;
+    if (target.state.doc !== builtDoc) editedWhileLoading = true;
+    const { tr } = target.state;
+    target.dispatch(tr.insert(tr.doc.content.size, parse(slice).content).setMeta("addToHistory", false));
+    builtDoc = target.state.doc;
+    if (pendingSlices.length > 0) return;
+    if (editedWhileLoading) changes.flush();
+    else changes.markUnchanged();
+    markLoaded();
+  };
+  const loadRest = async () => {
+    while (pendingSlices.length > 0) {
+      await nextTask();
+      if (builder.editor.status !== "Created" || pendingSlices.length === 0) return;
+      appendNextSlice();
+    }
+  };
+  const completeNow = () => {
+    while (pendingSlices.length > 0) appendNextSlice();
+  };
+
   return {
     create: async () => {
       await builder.editor.remove(unusedPlugins);
       await builder.create();
+      builtDoc = view().state.doc;
+      if (pendingSlices.length === 0) markLoaded();
+      else void loadRest();
     },
+    loaded,
     destroy: async () => {
+      pendingSlices.length = 0;
       await builder.destroy();
     },
     api: () => (commandApi ??= createMilkdownCommandApi(builder.editor, () => repaintCaret(options.host))),
@@ -118,8 +175,11 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
       target.dispatch(target.state.tr.setSelection(TextSelection.near(target.state.doc.resolve(position))));
       repaintCaret(options.host);
     },
-    flushChanges: () => void changes.flush(),
-    parse: (markdown) => builder.editor.ctx.get(parserCtx)(markdown),
+    flushChanges: () => {
+      if (builder.editor.status === "Created") completeNow();
+      changes.flush();
+    },
+    parse,
     serialize: (doc) => builder.editor.ctx.get(serializerCtx)(doc),
   };
 }

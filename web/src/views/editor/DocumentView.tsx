@@ -1,4 +1,4 @@
-import { type RefObject, useCallback, useEffect, useRef } from "react";
+import { type RefObject, useCallback, useEffect, useRef, useState } from "react";
 import { useStore } from "zustand";
 import type { FileEntry } from "../../data/fileKinds";
 import { openDocumentStore } from "../../data/openDocumentStore";
@@ -28,11 +28,14 @@ function MarkdownEditorView({ file, beingEdited, areaRef }: Pick<DocumentViewPro
   const value = useStore(openDocumentStore, (state) => state.contents[file.id] ?? "");
   const pending = useStore(openDocumentStore, (state) => state.pendingEmptyFile?.id === file.id);
   const request = useStore(editorPaneStore, (state) => state.enterEditRequest);
+  // A long note shows its first part while the rest loads; the pane counts it ready when all of it is in.
+  const [shown, setShown] = useState(false);
   const visuallyReady = useStore(editorPaneStore, (state) => state.visuallyReadyFileId === file.id);
   const onChange = useCallback((text: string) => applyEdit(areaRef.current, file.id, text), [areaRef, file.id]);
+  const loadingState = !shown ? " is-preparing" : visuallyReady ? "" : " is-loading-rest";
   return (
-    <div className={`markdown-editor-frame${visuallyReady ? "" : " is-preparing"}`}>
-      {!visuallyReady && <p className="document-loading">正在加载文档…</p>}
+    <div className={`markdown-editor-frame${loadingState}`}>
+      {!shown && <p className="document-loading">正在加载文档…</p>}
       <MarkdownEditor
         value={value}
         readOnly={!beingEdited}
@@ -40,6 +43,7 @@ function MarkdownEditorView({ file, beingEdited, areaRef }: Pick<DocumentViewPro
         initialSelectionCoords={request}
         onChange={onChange}
         onReady={(api) => toolbarTargetStore.getState().setDocumentApi(api)}
+        onShown={() => setShown(true)}
         onVisualReady={() => editorPaneStore.getState().setVisuallyReadyFileId(file.id)}
         onInitialSelectionApplied={() => editorPaneStore.getState().setEnterEditRequest(null)}
         onFlushReady={registerPendingEditFlush}
