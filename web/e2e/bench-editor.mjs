@@ -2,8 +2,10 @@
 //   QUILLORA_BINARY=… node e2e/bench-editor.mjs [--skip-huge]
 // - first chunk of a 1 GB text file: click to painted, and the page's heap after ten chunks;
 // - Markdown of 100 KB, 500 KB and 1 MB: click to a painted WYSIWYG editor, and to editable;
-//   the read-only rendering of the same file is the reference in the same run;
-// - typing in a 100 KB note: per character, input to the next frame, p50 and p95;
+//   the read-only rendering of the same file is the reference in the same run; and to the whole
+//   note loaded behind the first slice;
+// - typing in a 100 KB note: per character, input to the next frame, p50 and p95, against the
+//   same typing in a 2 KB note;
 // - JavaScript and styles loaded before the first paint, as sent (gzip).
 import { open, rm } from "node:fs/promises";
 import path from "node:path";
@@ -46,7 +48,7 @@ const clickCardTimed = (page, title, selector) =>
 const serve = await startQuilloraServe({ settings: seededRoots(["Bench"]) });
 const notes = { "Bench/home.md": "# 起点\n" };
 // The large notes sit in a subfolder, so the window opens the small note at start.
-for (const [name, bytes] of Object.entries(markdownSizes)) notes[`Bench/Large/md-${name}.md`] = chineseNote(bytes);
+for (const [name, bytes] of Object.entries({ ...markdownSizes, "2k": 2 * 1024 })) notes[`Bench/Large/md-${name}.md`] = chineseNote(bytes);
 await writeNotes(serve.workspace, notes);
 const huge = path.join(serve.workspace, "Bench", "Large", "huge.txt");
 if (!skipHuge) await writeHugeText(huge, 1 << 30);
@@ -111,26 +113,30 @@ try {
     console.log(`markdown ${name}: read-only view ${ms(readonly)}, then the WYSIWYG editor painted ${ms(painted)} later (click to editor ${ms(readonly + painted)}; whole note in ${ms(readonly + painted + whole)})`);
   }
 
-  await clickCardTimed(page, "home", ".markdown-editor-frame:not(.is-preparing) h1");
-  await clickCardTimed(page, "md-100k", ".markdown-editor-frame:not(.is-preparing):not(.is-loading-rest) .ProseMirror h2");
-  await page.locator(".milkdown-host .ProseMirror p").nth(3).click();
-  await page.locator(".paper.is-editing").waitFor();
-  await page.evaluate(() => {
-    window.__keyLatencies = [];
-    // Characters off the keyboard arrive as text input without key events: timed from beforeinput.
-    document.addEventListener(
-      "beforeinput",
-      () => {
-        const start = performance.now();
-        requestAnimationFrame(() => setTimeout(() => window.__keyLatencies.push(performance.now() - start)));
-      },
-      true,
-    );
-  });
-  await page.keyboard.type("连续输入的文字用来测量每个按键到下一帧的时间".repeat(3), { delay: 40 });
-  await page.waitForTimeout(3000);
-  const latencies = await page.evaluate(() => window.__keyLatencies);
-  console.log(`typing in 100 KB: ${latencies.length} keys, p50 ${ms(percentile(latencies, 0.5))}, p95 ${ms(percentile(latencies, 0.95))}, max ${ms(Math.max(...latencies))}`);
+  // The same typing in a 2 KB note is the reference: what waiting for the next frame costs alone.
+  for (const [name, title] of [["2 KB (reference)", "md-2k"], ["100 KB", "md-100k"]]) {
+    await clickCardTimed(page, "home", ".markdown-editor-frame:not(.is-preparing) h1");
+    await clickCardTimed(page, title, ".markdown-editor-frame:not(.is-preparing):not(.is-loading-rest) .ProseMirror h2");
+    await page.locator(".milkdown-host .ProseMirror p").nth(3).click();
+    await page.locator(".paper.is-editing").waitFor();
+    await page.evaluate(() => {
+      if (window.__keyLatencies) return void (window.__keyLatencies = []);
+      window.__keyLatencies = [];
+      // Characters off the keyboard arrive as text input without key events: timed from beforeinput.
+      document.addEventListener(
+        "beforeinput",
+        () => {
+          const start = performance.now();
+          requestAnimationFrame(() => setTimeout(() => window.__keyLatencies.push(performance.now() - start)));
+        },
+        true,
+      );
+    });
+    await page.keyboard.type("连续输入的文字用来测量每个按键到下一帧的时间".repeat(3), { delay: 40 });
+    await page.waitForTimeout(3000);
+    const latencies = await page.evaluate(() => window.__keyLatencies);
+    console.log(`typing in ${name}: ${latencies.length} keys, p50 ${ms(percentile(latencies, 0.5))}, p95 ${ms(percentile(latencies, 0.95))}, max ${ms(Math.max(...latencies))}`);
+  }
 } finally {
   await page.close();
   await chromium.close();

@@ -68,7 +68,7 @@ describe("an editor built slice by slice", { timeout: 60_000 }, () => {
   ])("reports the whole note with the edit %s, and nothing before the edit", async (_name, waitForLoad) => {
     const reported = vi.fn();
     const editor = await editorFor(note, reported);
-    expect(markdownSlices(note, 16 * 1024).length).toBeGreaterThan(1);
+    expect(markdownSlices(note, 4 * 1024).length).toBeGreaterThan(1);
     if (waitForLoad) {
       await editor.loaded;
       await new Promise((resolve) => setTimeout(resolve, 400));

@@ -8,7 +8,7 @@ import { editorViewCtx, editorViewOptionsCtx, parserCtx, remarkStringifyOptionsC
 import { listener } from "@milkdown/kit/plugin/listener";
 import { trailingConfig } from "@milkdown/kit/plugin/trailing";
 import { syncHeadingIdPlugin } from "@milkdown/kit/preset/commonmark";
-import type { Node } from "@milkdown/kit/prose/model";
+import { Fragment, type Node } from "@milkdown/kit/prose/model";
 import { TextSelection } from "@milkdown/kit/prose/state";
 import type { EditorView } from "@milkdown/kit/prose/view";
 import "@milkdown/crepe/theme/common/prosemirror.css";
@@ -99,9 +99,11 @@ function buildEditor(options: MilkdownEditorOptions, firstSlice: string, changes
 // walks the whole document after every edit for anchors this app never links to.
 const unusedPlugins = [listener, syncHeadingIdPlugin].flat();
 
-// About a screenful of work for the parser and the view per task: a long note shows at once and
-// the page keeps answering while the rest comes in.
-const sliceChars = 16 * 1024;
+// The first slice is about a screenful for the parser and the view; the rest follows in tasks of
+// about `taskBudgetMs`, each taking in as many slices as fit: the page keeps answering while the
+// rest comes in, and the view redraws the growing note as few times as it can.
+const sliceChars = 4 * 1024;
+const taskBudgetMs = 50;
 
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
@@ -122,13 +124,16 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
   let markLoaded: () => void = () => undefined;
   const loaded = new Promise<void>((resolve) => (markLoaded = resolve));
 
-  // Appends the next slice after the document's end, outside the undo history.
-  const appendNextSlice = () => {
+  // Appends slices for up to `budgetMs` after the document's end, outside the undo history.
+  const appendSlices = (budgetMs: number) => {
+    const start = performance.now();
+    const blocks: Node[] = [];
+    do blocks.push(...parse(pendingSlices.shift()!).content.content);
+    while (pendingSlices.length > 0 && performance.now() - start < budgetMs);
     const target = view();
-    const slice = pendingSlices.shift()!;
     if (target.state.doc !== builtDoc) editedWhileLoading = true;
     const { tr } = target.state;
-    target.dispatch(tr.insert(tr.doc.content.size, parse(slice).content).setMeta("addToHistory", false));
+    target.dispatch(tr.insert(tr.doc.content.size, Fragment.from(blocks)).setMeta("addToHistory", false));
     builtDoc = target.state.doc;
     if (pendingSlices.length > 0) return;
     if (editedWhileLoading) changes.flush();
@@ -139,11 +144,11 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
     while (pendingSlices.length > 0) {
       await nextTask();
       if (builder.editor.status !== "Created" || pendingSlices.length === 0) return;
-      appendNextSlice();
+      appendSlices(taskBudgetMs);
     }
   };
   const completeNow = () => {
-    while (pendingSlices.length > 0) appendNextSlice();
+    if (pendingSlices.length > 0) appendSlices(Number.POSITIVE_INFINITY);
   };
 
   return {
