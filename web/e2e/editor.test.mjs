@@ -56,6 +56,50 @@ describe("editing a note", () => {
     });
   });
 
+  test("a click on the read-only view of a long note enters editing at the clicked words", async (t) => {
+    const sections = Array.from({ length: 4000 }, (_, index) => `## 第 ${index + 1} 节\n\n正文第 ${index + 1} 段，说明文字写在这里，让这一节足够长。\n`);
+    const serve = await servedWorkspace(t, { "Notes/long.md": sections.join("\n") });
+    const note = path.join(serve.workspace, "Notes", "long.md");
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(serve.address);
+      await card(page, "long").click();
+      // Whichever shows the note when the click comes, the caret lands at the clicked words.
+      await page.locator(".markdown-rendered-viewer, .markdown-editor-frame:not(.is-preparing)").first().waitFor();
+      await clickAfterCharacter(page, "正文第 2 段", 2);
+      await page.locator(".paper.is-editing .milkdown-host:not(.is-readonly)").waitFor();
+      await page.locator(".markdown-editor-frame:not(.is-preparing):not(.is-loading-rest)").waitFor({ timeout: 30_000 });
+      await page.keyboard.type("★");
+      await eventually(async () => (await readFile(note, "utf8")).includes("★"), "the edit on disk", 15_000);
+      const saved = await readFile(note, "utf8");
+      assert.ok(saved.includes("正文第★ 2 段"), "the edit at the clicked words");
+      assert.equal(saved.match(/^## 第 \d+ 节$/gm)?.length, 4000, "every section");
+    });
+  });
+
+  test("the toolbar's bold, colour and template reach the disk", async (t) => {
+    const serve = await servedWorkspace(t, { "Notes/note.md": "# 标题\n\n甲乙丙丁\n" });
+    const note = path.join(serve.workspace, "Notes", "note.md");
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(serve.address);
+      await card(page, "note").click();
+      await readyEditor(page);
+      await clickAfterCharacter(page, "甲乙丙丁", 0);
+      await page.keyboard.press("Shift+ArrowRight");
+      await page.keyboard.press("Shift+ArrowRight");
+      await page.getByRole("button", { name: "加粗", exact: true }).click();
+      await page.getByRole("button", { name: "文字颜色", exact: true }).click();
+      await page.getByRole("button", { name: "暖黄", exact: true }).click();
+      await clickAfterCharacter(page, "丁", 0);
+      await page.keyboard.press("Enter");
+      await page.getByRole("button", { name: "文本模板", exact: true }).click();
+      await page.locator(".template-name", { hasText: "TEXT 基础模板" }).click();
+      await eventually(async () => (await readFile(note, "utf8")).includes("备注："), "the template on disk", 15_000);
+      const saved = await readFile(note, "utf8");
+      assert.match(saved, /甲<span style="color:#6c4a05;background-color:#f7d56b">\*\*乙丙\*\*<\/span>丁|甲\*\*<span style="color:#6c4a05;background-color:#f7d56b">乙丙<\/span>\*\*丁/, saved);
+      assert.match(saved, /标题：\n说明：\n备注：\n注意：/);
+    });
+  });
+
   test("a new note opens in editing and is deleted when left blank", async (t) => {
     const serve = await servedWorkspace(t, { "Notes/keep.md": "keep\n" });
     const notes = path.join(serve.workspace, "Notes");

@@ -107,12 +107,12 @@ export function createMilkdownCommandApi(editor: Editor, afterCommand: () => voi
   };
 
   return {
+    // A caret the user placed in the editor replaces what an earlier command left remembered;
+    // a caret in an editor that has lost focus may be the browser's, not the user's.
     rememberSelection() {
-      const { selection } = view().state;
-      if (!selection.empty) {
-        remembered = selection;
-        return true;
-      }
+      const target = view();
+      const { selection } = target.state;
+      if (!selection.empty || target.hasFocus()) remembered = selection;
       return remembered !== null && !remembered.empty;
     },
     insertText(text) {
