@@ -1,6 +1,7 @@
 import { createStore } from "zustand/vanilla";
 import { commandClient } from "./commandClient";
 import type { DeletedFile, FileTreeNode } from "./records";
+import { bareFileNode } from "./sampleWorkspace";
 import { registerReset } from "./storeReset";
 
 // One entry of Recently Deleted. The fields after the host's record exist only on items this
@@ -40,18 +41,7 @@ function sampleDeletedItem(): RecentlyDeletedItem {
     originalRootFolderId: "root-notes",
     editable: true,
     content: "# 旧草稿\n\n这是一份被移到最近删除的草稿，可以恢复到原来的位置。\n",
-    node: {
-      id: "deleted-draft",
-      name: "旧草稿.md",
-      path: sampleDraftPath,
-      kind: "file",
-      extension: "md",
-      children: null,
-      updatedAt: null,
-      createdAt: null,
-      size: null,
-      pinned: null,
-    },
+    node: bareFileNode("deleted-draft", sampleDraftPath),
   };
 }
 

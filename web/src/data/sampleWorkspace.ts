@@ -48,6 +48,12 @@ function extensionOf(name: string): string | null {
   return dot >= 0 ? name.slice(dot + 1).toLowerCase() : null;
 }
 
+// A file's tree node before its facts (times, size, pin) are read.
+export function bareFileNode(id: string, path: string): FileTreeNode {
+  const name = path.slice(path.lastIndexOf("/") + 1);
+  return { id, name, path, kind: "file", extension: extensionOf(name), children: null, updatedAt: null, createdAt: null, size: null, pinned: null };
+}
+
 function buildNodes(specs: SampleNodeSpec[], parentPath: string, meta: Record<string, SampleFileMeta>): FileTreeNode[] {
   return specs.map((spec) => {
     const path = `${parentPath}/${spec.name}`;
@@ -169,18 +175,7 @@ export function makeSampleRootFolder(order: number, name?: string): RootFolderPa
   const rootName = name ?? `新建资料夹 ${order}`;
   const id = `root-mock-${Date.now()}`;
   const path = `/Users/demo/Desktop/${rootName}`;
-  const note: FileTreeNode = {
-    id: `${id}-note`,
-    name: "未命名笔记.md",
-    path: `${path}/未命名笔记.md`,
-    kind: "file",
-    extension: "md",
-    children: null,
-    updatedAt: null,
-    createdAt: null,
-    size: null,
-    pinned: null,
-  };
+  const note = bareFileNode(`${id}-note`, `${path}/未命名笔记.md`);
   return { id, name: rootName, path, order: order + 10, pinned: null, hidden: null, lastOpenedAt: null, tree: [note] };
 }
 

@@ -23,7 +23,7 @@ export function SortControl({ open, onOpenChange }: SortControlProps) {
         <ChevronDown size={12} aria-hidden />
       </button>
       {open && (
-        <div className="sort-menu" role="menu">
+        <div className="menu-surface sort-menu" role="menu">
           {sortModeLabels.map(([mode, label]) => (
             <button
               key={mode}

@@ -88,7 +88,7 @@ export function NodeContextMenu(props: NodeContextMenuProps) {
   return createPortal(
     <div
       ref={ref}
-      className="node-context-menu"
+      className="menu-surface node-context-menu"
       role="menu"
       style={{ left: position.x, top: position.y }}
       onContextMenu={(event) => {
