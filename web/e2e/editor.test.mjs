@@ -1,7 +1,7 @@
 // The editor pane end to end in Chromium against `quillora serve` on a temp workspace.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { readFile, readdir } from "node:fs/promises";
+import { mkdir, readFile, readdir } from "node:fs/promises";
 import { exists } from "./support/fileExists.mjs";
 import path from "node:path";
 import { launchChromium } from "./support/chromium.mjs";
@@ -112,6 +112,25 @@ describe("editing a note", () => {
       await page.locator(".paper.is-editing .milkdown-host:not(.is-readonly)").waitFor();
       await card(page, "keep").click();
       await eventually(async () => (await readdir(notes)).length === 1, "the blank note deleted");
+    });
+  });
+
+  test("a new note in an empty folder opens in editing with the caret in it, and what is typed is saved", async (t) => {
+    const serve = await servedWorkspace(t, { "Notes/a.md": "# A\n" });
+    const folder = path.join(serve.workspace, "Notes", "Empty");
+    await mkdir(folder);
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(serve.address);
+      await card(page, "a").waitFor();
+      await page.getByRole("button", { name: "展开 Notes" }).click();
+      await page.getByText("Empty", { exact: true }).click();
+      await page.getByRole("button", { name: "新建文档" }).click();
+      await page.locator(".paper.is-editing .milkdown-host:not(.is-readonly)").waitFor();
+      await page.keyboard.type("第一句话");
+      await eventually(async () => {
+        const names = await readdir(folder);
+        return names.length === 1 && (await readFile(path.join(folder, names[0]), "utf8")) === "第一句话\n";
+      }, "the typed text in the new note", 10_000);
     });
   });
 

@@ -121,23 +121,27 @@ export function createWorkspaceNodeActions(
       const typedName = name?.trim() ?? "";
       const selectsTarget = targetId !== null && targetId !== "" && targetId !== ALL_FILES_ID;
 
-      let node: FileTreeNode;
+      // Marked before the tree lists the note: whatever opens it then (the click, or the folder's
+      // automatic choice of its first file) opens it in editing.
+      const markPending = (node: FileTreeNode) =>
+        openDocumentStore.getState().markPendingEmptyFile({ id: node.id, path: node.path, rootFolderId: root.id });
       if (commandClient.isHostAvailable) {
-        node = typedName
+        const node = typedName
           ? await commandClient.createFile(folderPath, typedName)
           : await commandClient.createUniqueMarkdownFile(folderPath);
+        markPending(node);
         await get().refreshRootFolder(root.id);
         set({ activeFolderId: selectsTarget ? targetId : root.id });
-      } else {
-        const siblings = directory?.children ?? root.tree;
-        const fileName = typedName ? newNoteFileName(typedName) : uniqueDateNoteName(siblings);
-        node = newFileNode(makeLocalId("file-new"), fileName, `${folderPath}/${fileName}`);
-        updateTree(root.id, (tree) => insertAtFront(tree, directory?.id ?? null, node));
-        putSampleContent(node.id, "");
-        putSampleFileMeta(node.path, emptyMeta(0));
-        if (selectsTarget) set({ activeFolderId: targetId });
+        return node.id;
       }
-      openDocumentStore.getState().markPendingEmptyFile({ id: node.id, path: node.path, rootFolderId: root.id });
+      const siblings = directory?.children ?? root.tree;
+      const fileName = typedName ? newNoteFileName(typedName) : uniqueDateNoteName(siblings);
+      const node = newFileNode(makeLocalId("file-new"), fileName, `${folderPath}/${fileName}`);
+      markPending(node);
+      updateTree(root.id, (tree) => insertAtFront(tree, directory?.id ?? null, node));
+      putSampleContent(node.id, "");
+      putSampleFileMeta(node.path, emptyMeta(0));
+      if (selectsTarget) set({ activeFolderId: targetId });
       return node.id;
     },
 

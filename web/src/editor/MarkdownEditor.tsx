@@ -42,8 +42,10 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   // The value is read once: the pane recreates the editor when it reloads a file.
   const [{ frontMatter, body }] = useState(() => splitFrontMatter(props.value));
 
-  // The clicked words may lie in a part of the note that is still loading.
-  const placeCaretFromRequest = async () => {
+  // Once editable: a new note takes the caret at its start; a click on the read-only view puts it
+  // at the clicked words, which may lie in a part of the note that is still loading.
+  const placeCaretForEditing = async () => {
+    if (propsRef.current.autoFocusStart) return handleRef.current?.focusStart();
     const request = propsRef.current.initialSelectionCoords;
     if (!request || !handleRef.current) return;
     await handleRef.current.loaded;
@@ -89,8 +91,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       propsRef.current.onReady?.(handle.api());
       propsRef.current.onFlushReady?.(handle.flushChanges);
       if (readOnlyRef.current) return;
-      if (propsRef.current.autoFocusStart) handle.focusStart();
-      else void placeCaretFromRequest();
+      void placeCaretForEditing();
     })();
     return () => {
       destroyedRef.current = true;
@@ -111,7 +112,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     if (readOnlyRef.current === readOnly) return;
     readOnlyRef.current = readOnly;
     handleRef.current?.refreshEditable();
-    if (!readOnly) void placeCaretFromRequest();
+    if (!readOnly) void placeCaretForEditing();
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [props.readOnly]);
 
