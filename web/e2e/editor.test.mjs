@@ -76,6 +76,32 @@ describe("editing a note", () => {
     });
   });
 
+  test("reopened, the app shows the note where the user had scrolled it", async (t) => {
+    const sections = Array.from({ length: 400 }, (_, index) => `## 第 ${index + 1} 节\n\n正文第 ${index + 1} 段，说明文字写在这里。\n`);
+    const serve = await servedWorkspace(t, { "Notes/long.md": sections.join("\n") });
+    const wholeNote = ".markdown-editor-frame:not(.is-preparing):not(.is-loading-rest)";
+    // The first heading whose top lies in the view.
+    const topHeading = (page) =>
+      page.evaluate(() => {
+        const area = document.querySelector(".editor-document").getBoundingClientRect();
+        return [...document.querySelectorAll(".milkdown-host h2")].find((heading) => heading.getBoundingClientRect().top >= area.top)?.textContent;
+      });
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(serve.address);
+      await card(page, "long").click();
+      await page.locator(wholeNote).waitFor();
+      await page.locator(".editor-document").evaluate((area) => {
+        area.scrollTop = 6000;
+        area.dispatchEvent(new Event("scroll"));
+      });
+      const before = await topHeading(page);
+      await page.waitForTimeout(1500);
+      await page.reload();
+      await page.locator(wholeNote).waitFor();
+      await eventually(async () => (await topHeading(page)) === before, `the view back at ${before}`);
+    });
+  });
+
   test("the toolbar's bold, colour and template reach the disk", async (t) => {
     const serve = await servedWorkspace(t, { "Notes/note.md": "# 标题\n\n甲乙丙丁\n" });
     const note = path.join(serve.workspace, "Notes", "note.md");
