@@ -102,6 +102,30 @@ describe("editing a note", () => {
     });
   });
 
+  test("the context menu copies the selected words and the file's path", async (t) => {
+    const serve = await servedWorkspace(t, { "Notes/note.md": "# 标题\n\n甲乙丙丁\n" });
+    const note = path.join(serve.workspace, "Notes", "note.md");
+    await chromium.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(serve.address).origin });
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(serve.address);
+      await card(page, "note").click();
+      await readyEditor(page);
+      await clickAfterCharacter(page, "甲乙丙丁", 0);
+      await page.keyboard.press("Shift+ArrowRight");
+      await page.keyboard.press("Shift+ArrowRight");
+      const clipboard = () => page.evaluate(() => navigator.clipboard.readText());
+      for (const [item, done, expected] of [
+        ["复制选中内容", "已复制选中内容", "乙丙"],
+        ["复制文件路径", "已复制文件路径", note],
+      ]) {
+        await clickAfterCharacter(page, "甲乙丙丁", 1, { button: "right" });
+        await page.getByRole("menuitem", { name: item }).click();
+        await toast(page).filter({ hasText: done }).waitFor();
+        assert.equal(await clipboard(), expected);
+      }
+    });
+  });
+
   test("the toolbar's bold, colour and template reach the disk", async (t) => {
     const serve = await servedWorkspace(t, { "Notes/note.md": "# 标题\n\n甲乙丙丁\n" });
     const note = path.join(serve.workspace, "Notes", "note.md");

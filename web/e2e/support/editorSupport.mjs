@@ -40,8 +40,8 @@ export async function readyEditor(page) {
 }
 
 // Clicks just right of character `index` of the first text node holding `text`, so the caret
-// lands after that character.
-export async function clickAfterCharacter(page, text, index) {
+// lands after that character; `options` go to the mouse (a right click: `{ button: "right" }`).
+export async function clickAfterCharacter(page, text, index, options) {
   const point = await page.evaluate(
     ({ text, index }) => {
       const walker = document.createTreeWalker(document.querySelector(".editor-document"), NodeFilter.SHOW_TEXT);
@@ -59,5 +59,5 @@ export async function clickAfterCharacter(page, text, index) {
     { text, index },
   );
   assert.ok(point, `no text ${text} on the page`);
-  await page.mouse.click(point.x, point.y);
+  await page.mouse.click(point.x, point.y, options);
 }
