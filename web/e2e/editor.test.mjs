@@ -56,6 +56,23 @@ describe("editing a note", () => {
     });
   });
 
+  test("an edit followed at once by opening another file is saved", async (t) => {
+    const sections = Array.from({ length: 3000 }, (_, index) => `## 第 ${index + 1} 节\n\n正文第 ${index + 1} 段，说明文字写在这里。\n`);
+    const serve = await servedWorkspace(t, { "Notes/long.md": sections.join("\n"), "Notes/other.md": "# 另一篇\n" });
+    const note = path.join(serve.workspace, "Notes", "long.md");
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(serve.address);
+      await card(page, "long").click();
+      await readyEditor(page);
+      await clickAfterCharacter(page, "正文第 1 段", 2);
+      // Within the editor's pause before it reports, and while the long note is still loading.
+      await page.keyboard.type("★");
+      await card(page, "other").click();
+      await eventually(async () => (await readFile(note, "utf8")).includes("正文第★ 1 段"), "the edit on disk", 15_000);
+      assert.equal((await readFile(note, "utf8")).match(/^## 第 \d+ 节$/gm)?.length, 3000, "every section");
+    });
+  });
+
   test("a click on the read-only view of a long note enters editing at the clicked words", async (t) => {
     const sections = Array.from({ length: 4000 }, (_, index) => `## 第 ${index + 1} 节\n\n正文第 ${index + 1} 段，说明文字写在这里，让这一节足够长。\n`);
     const serve = await servedWorkspace(t, { "Notes/long.md": sections.join("\n") });

@@ -1,6 +1,7 @@
 import { createStore } from "zustand/vanilla";
 import { openDocumentStore } from "../../data/openDocumentStore";
 import { workspaceStore } from "../../data/workspaceStore";
+import { flushPendingEditIntoStore } from "../editor/pendingEditFlush";
 import { allFileEntries } from "./workspaceFiles";
 
 // Switches the user asked for and that are still saving the previous file. While one is under
@@ -11,7 +12,10 @@ const countPending = (delta: number) =>
   openRequestStore.setState({ pendingOpens: openRequestStore.getState().pendingOpens + delta });
 
 // Opens a file through the guarded switch, given the files of the workspace as they are now.
+// The editor reports edits after a pause in typing (and a long note's only once it is whole):
+// an edit not reported yet goes into the store before the open file changes, or it is lost.
 export async function requestOpenFileById(fileId: string): Promise<boolean> {
+  flushPendingEditIntoStore();
   countPending(1);
   try {
     return await openDocumentStore
@@ -33,6 +37,7 @@ export const pendingNoteTitle = "请先输入内容，或切换后自动清理�
 // Leaves the open file without losing edits: an editable file with unsaved text is saved first,
 // and the file stays open when that save fails.
 export async function closeActiveFileSaved(): Promise<void> {
+  flushPendingEditIntoStore();
   const documents = openDocumentStore.getState();
   const activeId = documents.activeFileId;
   if (activeId === null) return;
