@@ -32,15 +32,17 @@ inline constexpr char const page_bridge_script[] = R"JS((() => {
       await streamSettled;
       let response;
       const body = JSON.stringify({ command: String(command), args: args ?? {} });
+      // A save started as the page goes away still reaches the host (browsers allow this for
+      // bodies up to 64 KiB).
+      const keepalive = (body.length < keepaliveLimit ? new TextEncoder().encode(body).length : body.length) < keepaliveLimit;
       try {
         response = await fetch("/api/invoke", {
           method: "POST",
           headers: { "Content-Type": "application/json" },
-          body,
+          // Chromium sends a large body (a search's list of files) far sooner as a Blob.
+          body: keepalive ? body : new Blob([body], { type: "application/json" }),
           cache: "no-store",
-          // A save started as the page goes away still reaches the host (browsers allow this
-          // for bodies up to 64 KiB).
-          keepalive: (body.length < keepaliveLimit ? new TextEncoder().encode(body).length : body.length) < keepaliveLimit,
+          keepalive,
         });
       } catch (error) {
         throw `quillora serve is not reachable: ${error.message}`;
