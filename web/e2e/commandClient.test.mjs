@@ -1,11 +1,11 @@
 // The real command client in a page served by `quillora serve`: every host command once, each
 // answer checked against the record the front end believes it gets.
-import { after, before, test } from "node:test";
+import { before, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import path from "node:path";
 import { bundleAsGlobal } from "./support/bundleModule.mjs";
-import { launchChromium } from "./support/chromium.mjs";
+import { chromiumForTests } from "./support/chromium.mjs";
 import { withPage } from "./support/failures.mjs";
 import { startQuilloraServe } from "./support/quilloraServe.mjs";
 
@@ -16,14 +16,10 @@ function settingsWithWorkspace({ workspace }) {
   };
 }
 
-let chromium;
+const chromium = chromiumForTests();
 let clientScript;
 before(async () => {
   clientScript = await bundleAsGlobal("e2e/support/clientUnderTest.ts", "quilloraClientUnderTest");
-  chromium = await launchChromium();
-});
-after(async () => {
-  await chromium?.close();
 });
 
 // Runs in the page: each step calls the client once and records its outcome and, for an

@@ -1,30 +1,21 @@
 // The editor pane end to end in Chromium against `quillora serve` on a temp workspace.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdir, readFile, readdir } from "node:fs/promises";
 import { exists } from "./support/fileExists.mjs";
 import path from "node:path";
-import { launchChromium } from "./support/chromium.mjs";
-import { badge, card, clickAfterCharacter, eventually, readyEditor, recordCommands, servedWorkspace, toast } from "./support/editorSupport.mjs";
+import { chromiumForTests } from "./support/chromium.mjs";
+import { badge, card, clickAfterCharacter, eventually, openNote, recordCommands, servedWorkspace, toast } from "./support/editorSupport.mjs";
 import { withPage } from "./support/failures.mjs";
 
-let chromium;
-before(async () => {
-  chromium = await launchChromium();
-});
-after(async () => {
-  await chromium?.close();
-});
-
+const chromium = chromiumForTests();
 
 describe("editing a note", () => {
   test("a click places the caret at the clicked words and the edit is saved 2.5 s after the last key", async (t) => {
     const serve = await servedWorkspace(t, { "Notes/note.md": "# 标题\n\n甲乙丙丁戊己庚辛\n第二行\n" });
     const note = path.join(serve.workspace, "Notes", "note.md");
     await withPage(t, chromium.context, async (page) => {
-      await page.goto(serve.address);
-      await card(page, "note").click();
-      await readyEditor(page);
+      await openNote(page, serve, "note");
       await clickAfterCharacter(page, "甲乙丙丁戊己庚辛", 3);
       await page.keyboard.type("★");
       await badge(page).filter({ hasText: "自动保存" }).waitFor();
@@ -43,9 +34,7 @@ describe("editing a note", () => {
     const serve = await servedWorkspace(t, { "Notes/long.md": sections.join("\n") });
     const note = path.join(serve.workspace, "Notes", "long.md");
     await withPage(t, chromium.context, async (page) => {
-      await page.goto(serve.address);
-      await card(page, "long").click();
-      await readyEditor(page);
+      await openNote(page, serve, "long");
       await clickAfterCharacter(page, "正文第 1 段，包含", 2);
       await page.keyboard.type("★");
       await eventually(async () => (await readFile(note, "utf8")).includes("★"), "the edit on disk", 15_000);
@@ -61,9 +50,7 @@ describe("editing a note", () => {
     const serve = await servedWorkspace(t, { "Notes/long.md": sections.join("\n"), "Notes/other.md": "# 另一篇\n" });
     const note = path.join(serve.workspace, "Notes", "long.md");
     await withPage(t, chromium.context, async (page) => {
-      await page.goto(serve.address);
-      await card(page, "long").click();
-      await readyEditor(page);
+      await openNote(page, serve, "long");
       await clickAfterCharacter(page, "正文第 1 段", 2);
       // Within the editor's pause before it reports, and while the long note is still loading.
       await page.keyboard.type("★");
@@ -124,9 +111,7 @@ describe("editing a note", () => {
     const note = path.join(serve.workspace, "Notes", "note.md");
     await chromium.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(serve.address).origin });
     await withPage(t, chromium.context, async (page) => {
-      await page.goto(serve.address);
-      await card(page, "note").click();
-      await readyEditor(page);
+      await openNote(page, serve, "note");
       await clickAfterCharacter(page, "甲乙丙丁", 0);
       await page.keyboard.press("Shift+ArrowRight");
       await page.keyboard.press("Shift+ArrowRight");
@@ -147,9 +132,7 @@ describe("editing a note", () => {
     const serve = await servedWorkspace(t, { "Notes/note.md": "# 标题\n\n甲乙丙丁\n" });
     const note = path.join(serve.workspace, "Notes", "note.md");
     await withPage(t, chromium.context, async (page) => {
-      await page.goto(serve.address);
-      await card(page, "note").click();
-      await readyEditor(page);
+      await openNote(page, serve, "note");
       await clickAfterCharacter(page, "甲乙丙丁", 0);
       await page.keyboard.press("Shift+ArrowRight");
       await page.keyboard.press("Shift+ArrowRight");
@@ -334,9 +317,7 @@ describe("a note is data, never code", () => {
         dialogs.push(dialog.message());
         void dialog.dismiss();
       });
-      await page.goto(serve.address);
-      await card(page, "payload").click();
-      await readyEditor(page);
+      await openNote(page, serve, "payload");
       for (const name of ["js 链接", "data 链接", "锚点", "奇怪"]) {
         const link = page.locator(".editor-document").getByText(name, { exact: true }).first();
         if (await link.count()) await link.click({ modifiers: ["Control"] }).catch(() => undefined);
@@ -362,9 +343,7 @@ describe("nothing typed is lost", () => {
     const serve = await servedWorkspace(t, { "Notes/quick.md": "开头\n" });
     const note = path.join(serve.workspace, "Notes", "quick.md");
     const page = await chromium.context.newPage();
-    await page.goto(serve.address);
-    await card(page, "quick").click();
-    await readyEditor(page);
+    await openNote(page, serve, "quick");
     await clickAfterCharacter(page, "开头", 1);
     await page.keyboard.type("追加");
     await page.close({ runBeforeUnload: true });

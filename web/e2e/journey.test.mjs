@@ -1,24 +1,18 @@
 // One user's way through the whole product on a fresh temp workspace, in Chromium against
 // `quillora serve`: roots, a note written and autosaved, renamed, pinned and found, a clean-up,
 // Recently Deleted and the system Trash, and a reload that finds everything where it was left.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile, readdir } from "node:fs/promises";
 import { exists } from "./support/fileExists.mjs";
 import path from "node:path";
-import { launchChromium } from "./support/chromium.mjs";
+import { chromiumForTests } from "./support/chromium.mjs";
 import { badge, card, eventually, readyEditor } from "./support/editorSupport.mjs";
 import { withPage } from "./support/failures.mjs";
 import { startQuilloraServe } from "./support/quilloraServe.mjs";
 import { writeNotes } from "./support/workspaceSeed.mjs";
 
-let chromium;
-before(async () => {
-  chromium = await launchChromium();
-});
-after(async () => {
-  await chromium?.close();
-});
+const chromium = chromiumForTests();
 
 const toast = (page, text) => page.locator("#toast-root .toast", { hasText: text }).waitFor();
 const rootRow = (page, rootPath) => page.locator(`[data-root-folder-id="${rootPath}"] .root-row`);

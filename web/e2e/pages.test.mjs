@@ -1,9 +1,9 @@
 // The page in Chromium, without a host and served by `quillora serve`.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { writeFile } from "node:fs/promises";
 import path from "node:path";
-import { launchChromium } from "./support/chromium.mjs";
+import { chromiumForTests } from "./support/chromium.mjs";
 import { withPage } from "./support/failures.mjs";
 import { startQuilloraServe } from "./support/quilloraServe.mjs";
 import { startStaticSite } from "./support/staticSite.mjs";
@@ -38,13 +38,7 @@ function seededSettings({ workspace }) {
   };
 }
 
-let chromium;
-before(async () => {
-  chromium = await launchChromium();
-});
-after(async () => {
-  await chromium?.close();
-});
+const chromium = chromiumForTests();
 
 describe("browser mode", () => {
   test("the built page loads with no host behind it", async (t) => {

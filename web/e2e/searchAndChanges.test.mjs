@@ -1,23 +1,15 @@
 // Workspace search and other programs' changes, in Chromium against `quillora serve` with
 // the real watcher on a temp workspace.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { appendFile, readFile, readdir, rm, writeFile } from "node:fs/promises";
 import path from "node:path";
-import { launchChromium } from "./support/chromium.mjs";
-import { badge, clickAfterCharacter, readyEditor } from "./support/editorSupport.mjs";
+import { chromiumForTests } from "./support/chromium.mjs";
+import { badge, clickAfterCharacter, readyEditor, servedWorkspace } from "./support/editorSupport.mjs";
 import { withPage } from "./support/failures.mjs";
 import { recordInvokes } from "./support/invokeLog.mjs";
-import { startQuilloraServe } from "./support/quilloraServe.mjs";
-import { seededRoots, writeNotes } from "./support/workspaceSeed.mjs";
 
-let chromium;
-before(async () => {
-  chromium = await launchChromium();
-});
-after(async () => {
-  await chromium?.close();
-});
+const chromium = chromiumForTests();
 
 const card = (page, title) => page.locator(".file-card", { has: page.locator(".file-card-name", { hasText: title }) });
 const cardNames = (page) => page.locator(".file-card .file-card-name").allTextContents();
@@ -41,16 +33,9 @@ async function settledCount(log, command, quietMs = 1500) {
   }
 }
 
-async function hostWindow(t, rootNames, notes) {
-  const serve = await startQuilloraServe({ settings: seededRoots(rootNames) });
-  t.after(() => serve.stop());
-  await writeNotes(serve.workspace, notes);
-  return serve;
-}
-
 describe("workspace search", () => {
   test("typing quickly sends one search after the last key; a hit whose file left the tree is not listed", async (t) => {
-    const serve = await hostWindow(t, ["Notes"], {
+    const serve = await servedWorkspace(t, {
       "Notes/plan.md": "# Plan\n\n本周任务：写完\n",
       "Notes/deep/later.md": "# Later\n\n下周的任务\n",
       "Notes/other.md": "# Other\n\nnothing here\n",
@@ -88,7 +73,7 @@ const paintedCounts = (page) =>
 describe("finding in the open document", () => {
   test("opening a Markdown hit marks every occurrence and brings the first to 35 % of the view; Ctrl-F steps with wrap-around", async (t) => {
     const filler = Array.from({ length: 60 }, (_, line) => `第 ${line} 段填充文字。\n`).join("\n");
-    const serve = await hostWindow(t, ["Notes"], {
+    const serve = await servedWorkspace(t, {
       "Notes/a.md": "# A\n\nfirst\n",
       "Notes/long.md": `# Long\n\n${filler}\n目标在这里\n\n${filler}\n又一个目标\n\n${filler}\n最后的目标\n`,
     });
@@ -124,7 +109,7 @@ describe("finding in the open document", () => {
 
 describe("other programs' changes", () => {
   test("a burst of 100 new files causes one rescan after it settles, and they are listed", async (t) => {
-    const serve = await hostWindow(t, ["Notes"], { "Notes/a.md": "# A\n" });
+    const serve = await servedWorkspace(t, { "Notes/a.md": "# A\n" }, ["Notes"]);
     const notes = path.join(serve.workspace, "Notes");
     await withPage(t, chromium.context, async (page) => {
       const log = recordInvokes(page);
@@ -140,7 +125,7 @@ describe("other programs' changes", () => {
   });
 
   test("another program appending to the open file flags it, the editor follows, the tree is read once", async (t) => {
-    const serve = await hostWindow(t, ["Notes"], { "Notes/a.md": "# A\n\nfirst\n" });
+    const serve = await servedWorkspace(t, { "Notes/a.md": "# A\n\nfirst\n" }, ["Notes"]);
     await withPage(t, chromium.context, async (page) => {
       const log = recordInvokes(page);
       await page.goto(serve.address);
@@ -155,7 +140,7 @@ describe("other programs' changes", () => {
   });
 
   test("the app's own save causes no rescan; another program's write 300 ms after it is noticed", async (t) => {
-    const serve = await hostWindow(t, ["Notes"], { "Notes/a.md": "# A\n\n甲乙丙\n" });
+    const serve = await servedWorkspace(t, { "Notes/a.md": "# A\n\n甲乙丙\n" }, ["Notes"]);
     const note = path.join(serve.workspace, "Notes/a.md");
     await withPage(t, chromium.context, async (page) => {
       const log = recordInvokes(page);
@@ -178,7 +163,7 @@ describe("other programs' changes", () => {
   });
 
   test("unsaved edits survive another program's write, whose version is backed up before the next save", async (t) => {
-    const serve = await hostWindow(t, ["Notes"], { "Notes/a.md": "# A\n\n甲乙丙\n" });
+    const serve = await servedWorkspace(t, { "Notes/a.md": "# A\n\n甲乙丙\n" }, ["Notes"]);
     const notes = path.join(serve.workspace, "Notes");
     await withPage(t, chromium.context, async (page) => {
       await page.goto(serve.address);
@@ -199,7 +184,7 @@ describe("other programs' changes", () => {
   });
 
   test("deleting the open file outside the app opens the folder's first editable file", async (t) => {
-    const serve = await hostWindow(t, ["Notes"], { "Notes/a.md": "# A\n", "Notes/b.md": "# B\n", "Notes/c.py": "print(1)\n" });
+    const serve = await servedWorkspace(t, { "Notes/a.md": "# A\n", "Notes/b.md": "# B\n", "Notes/c.py": "print(1)\n" }, ["Notes"]);
     await withPage(t, chromium.context, async (page) => {
       await page.goto(serve.address);
       await card(page, "b").click();

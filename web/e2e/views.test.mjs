@@ -1,23 +1,16 @@
 // The three panes in Chromium: the sample workspace without a host, and the real host through
 // `quillora serve` on a temp workspace.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile, readdir } from "node:fs/promises";
 import { exists } from "./support/fileExists.mjs";
 import path from "node:path";
-import { launchChromium } from "./support/chromium.mjs";
+import { chromiumForTests } from "./support/chromium.mjs";
+import { servedWorkspace } from "./support/editorSupport.mjs";
 import { withPage } from "./support/failures.mjs";
-import { startQuilloraServe } from "./support/quilloraServe.mjs";
 import { startStaticSite } from "./support/staticSite.mjs";
-import { seededRoots, writeNotes } from "./support/workspaceSeed.mjs";
 
-let chromium;
-before(async () => {
-  chromium = await launchChromium();
-});
-after(async () => {
-  await chromium?.close();
-});
+const chromium = chromiumForTests();
 
 
 async function eventually(check, what, timeoutMs = 5000) {
@@ -37,13 +30,6 @@ const toast = (page) => page.locator("#toast-root .toast");
 async function cardMenu(page, title, item) {
   await card(page, title).first().click({ button: "right" });
   await page.getByRole("menuitem", { name: item }).click();
-}
-
-async function hostWindow(t, rootNames, notes) {
-  const serve = await startQuilloraServe({ settings: seededRoots(rootNames) });
-  t.after(() => serve.stop());
-  await writeNotes(serve.workspace, notes);
-  return serve;
 }
 
 describe("browser mode", () => {
@@ -78,7 +64,7 @@ describe("browser mode", () => {
 
 describe("host mode", () => {
   test("creates, renames, duplicates and pins notes on disk", async (t) => {
-    const serve = await hostWindow(t, ["Notes"], { "Notes/alpha.md": "# Alpha\n\nfirst line\n" });
+    const serve = await servedWorkspace(t, { "Notes/alpha.md": "# Alpha\n\nfirst line\n" }, ["Notes"]);
     const notes = path.join(serve.workspace, "Notes");
     await withPage(t, chromium.context, async (page) => {
       await page.goto(serve.address);
@@ -121,7 +107,7 @@ describe("host mode", () => {
   });
 
   test("moves a note to Recently Deleted and restores it", async (t) => {
-    const serve = await hostWindow(t, ["Notes"], { "Notes/gone.md": "# Gone\n\nbody\n", "Notes/kept.md": "kept\n" });
+    const serve = await servedWorkspace(t, { "Notes/gone.md": "# Gone\n\nbody\n", "Notes/kept.md": "kept\n" }, ["Notes"]);
     const gone = path.join(serve.workspace, "Notes", "gone.md");
     await withPage(t, chromium.context, async (page) => {
       await page.goto(serve.address);
@@ -140,7 +126,7 @@ describe("host mode", () => {
   });
 
   test("a root dragged below another keeps its place in the settings", async (t) => {
-    const serve = await hostWindow(t, ["First", "Second"], { "First/a.md": "a", "Second/b.md": "b" });
+    const serve = await servedWorkspace(t, { "First/a.md": "a", "Second/b.md": "b" }, ["First", "Second"]);
     await withPage(t, chromium.context, async (page) => {
       await page.goto(serve.address);
       const first = page.locator(`[data-root-folder-id="${path.join(serve.workspace, "First")}"] .root-row`);

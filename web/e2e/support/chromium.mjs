@@ -1,4 +1,5 @@
 // Debian's Chromium driven by playwright-core; never a downloaded browser.
+import { after, before } from "node:test";
 import { chromium } from "playwright-core";
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -31,4 +32,19 @@ export async function launchChromium() {
       await rm(profile, { recursive: true, force: true });
     },
   };
+}
+
+// One Chromium for the tests of a file: launched before the first, closed after the last. Its
+// `context` is there once the tests run.
+export function chromiumForTests() {
+  const shared = { context: null };
+  let launched = null;
+  before(async () => {
+    launched = await launchChromium();
+    shared.context = launched.context;
+  });
+  after(async () => {
+    await launched?.close();
+  });
+  return shared;
 }

@@ -12,8 +12,10 @@ export async function eventually(check, what, timeoutMs = 8000) {
   }
 }
 
-export async function servedWorkspace(t, notes) {
-  const serve = await startQuilloraServe({ settings: seededRoots(["Notes"]) });
+// `quillora serve` on a temp workspace with `rootNames` as its roots, holding `notes`; stopped
+// when the test ends.
+export async function servedWorkspace(t, notes, rootNames = ["Notes"]) {
+  const serve = await startQuilloraServe({ settings: seededRoots(rootNames) });
   t.after(() => serve.stop());
   await writeNotes(serve.workspace, notes);
   return serve;
@@ -30,6 +32,13 @@ export function recordCommands(page) {
     if (request.url().endsWith("/api/invoke") && request.method() === "POST") commands.push(JSON.parse(request.postData() ?? "{}"));
   });
   return commands;
+}
+
+// Loads the page and opens the note `title` in the WYSIWYG editor; the editor, once painted.
+export async function openNote(page, serve, title) {
+  await page.goto(serve.address);
+  await card(page, title).click();
+  return readyEditor(page);
 }
 
 // The WYSIWYG editor of the open file, once it has painted.

@@ -61,7 +61,7 @@ export function EditorContextMenu({ x, y, selectedText, linkAddress, fileText, f
   );
 
   return createPortal(
-    <div ref={menuRef} className="editor-context-menu" role="menu" style={{ left: Math.min(x, window.innerWidth - menuWidth - 8), top: y, width: menuWidth }}>
+    <div ref={menuRef} className="menu-surface editor-context-menu" role="menu" style={{ left: Math.min(x, window.innerWidth - menuWidth - 8), top: y, width: menuWidth }}>
       {linkAddress !== null && (
         <>
           {item("打开链接", () => openLinkAddress(linkAddress))}
