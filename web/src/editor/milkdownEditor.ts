@@ -32,7 +32,7 @@ export interface MilkdownEditorOptions {
 }
 
 export interface MilkdownEditorHandle {
-  // Shows the note's first slice; the rest follows a slice per task (see `loaded`).
+  // Shows the note's first slice; the rest follows in short tasks (see `loaded`).
   create: () => Promise<void>;
   // Resolves when the whole note is in the document.
   loaded: Promise<void>;
