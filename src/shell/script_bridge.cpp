@@ -4,6 +4,8 @@
 #include "shell/bridge_script.h"
 #include "shell/glib_ptr.h"
 
+#include <memory>
+
 namespace quillora {
 
 namespace {
@@ -17,13 +19,36 @@ std::string envelope(Reply const& reply)
     return R"({"ok":false,"error":)" + dump_compact(Json(reply.text)) + "}";
 }
 
-// Reply values are serialised into the page, so any context may make them; one is kept.
-void send_reply(WebKitScriptMessageReply* reply, std::string const& text)
-{
-    static JSCContext* const context = jsc_context_new();
-    GObjectPtr<JSCValue> value(jsc_value_new_string(context, text.c_str()));
-    webkit_script_message_reply_return_value(reply, value.get());
-}
+// One message's way back to the page. WebKit serialises a reply value with the JavaScriptCore
+// context it made the message value in; a value from any other context is read across two VMs,
+// which corrupts their heaps. So the answer is made in the message's own context, and both are
+// held until it has gone, which may be after the handler returned (a call queued behind the
+// folder chooser, a search answered from its thread). Main thread only, like every JSC call.
+class PendingReply {
+public:
+    PendingReply(JSCValue* message, WebKitScriptMessageReply* reply)
+        : m_context(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))))
+        , m_reply(webkit_script_message_reply_ref(reply))
+    {
+    }
+    ~PendingReply()
+    {
+        webkit_script_message_reply_unref(m_reply);
+        g_object_unref(m_context);
+    }
+    PendingReply(PendingReply const&) = delete;
+    PendingReply& operator=(PendingReply const&) = delete;
+
+    void send(Reply const& answer) const
+    {
+        GObjectPtr<JSCValue> value(jsc_value_new_string(m_context, envelope(answer).c_str()));
+        webkit_script_message_reply_return_value(m_reply, value.get());
+    }
+
+private:
+    JSCContext* m_context;
+    WebKitScriptMessageReply* m_reply;
+};
 
 }
 
@@ -54,36 +79,34 @@ gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* value, We
         webkit_script_message_reply_return_error_message(reply, "quillora bridge messages are JSON text");
         return TRUE;
     }
-    char* text = jsc_value_to_string(value);
-    static_cast<ScriptBridge*>(self)->handle(text, reply);
-    g_free(text);
+    static_cast<ScriptBridge*>(self)->handle(value, reply);
     return TRUE;
 }
 
-void ScriptBridge::handle(std::string const& message_text, WebKitScriptMessageReply* reply)
+void ScriptBridge::handle(JSCValue* message_value, WebKitScriptMessageReply* message_reply)
 {
+    char* message_text = jsc_value_to_string(message_value);
     auto parsed = parse_json(message_text);
+    g_free(message_text);
     Json message = parsed ? std::move(*parsed) : Json();
     std::string kind = message.is_object() && message.value("kind", Json()).is_string() ? message["kind"].get<std::string>() : "";
+    auto reply = std::make_shared<PendingReply const>(message_value, message_reply);
 
     if (kind == "start-dragging") {
         if (m_hooks.start_dragging)
             m_hooks.start_dragging();
-        send_reply(reply, envelope(Reply { ReplyKind::Ok, "null" }));
+        reply->send(Reply { ReplyKind::Ok, "null" });
         return;
     }
     if (kind != "invoke" || !message.value("command", Json()).is_string()) {
-        send_reply(reply, envelope(Reply { ReplyKind::Rejected, "malformed bridge message" }));
+        reply->send(Reply { ReplyKind::Rejected, "malformed bridge message" });
         return;
     }
 
     std::string command = message["command"].get<std::string>();
     Json const& args = message.contains("args") ? message["args"] : Json::object();
-    // The reply may be sent after this handler returns (a call queued behind the chooser).
-    webkit_script_message_reply_ref(reply);
     m_queue.submit(command, dump_compact(args), [this, reply, command](Reply const& answer) {
-        send_reply(reply, envelope(answer));
-        webkit_script_message_reply_unref(reply);
+        reply->send(answer);
         if (m_hooks.answered)
             m_hooks.answered(command, answer);
     });

@@ -29,7 +29,7 @@ public:
 
 private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer self);
-    void handle(std::string const& message_text, WebKitScriptMessageReply* reply);
+    void handle(JSCValue* message_value, WebKitScriptMessageReply* message_reply);
 
     WebKitWebView* m_view;
     CallQueue& m_queue;
