@@ -39,9 +39,10 @@ async function request(base, method, route, body) {
   return answer.value;
 }
 
-// `settings` receives the folders and returns the AppConfig to seed, as for `quillora serve`;
-// `notes` ({ "Notes/a.md": "text" }) are written below the workspace before the window starts.
-export async function startDesktopWindow({ settings, notes = {} }) {
+// A throwaway home for one window: HOME and the XDG folders in a temp folder, the settings file
+// from `settings` (which receives the folders and returns the AppConfig to seed, as for
+// `quillora serve`) and `notes` ({ "Notes/a.md": "text" }) written below the workspace.
+export async function makeDesktopHome({ settings, notes = {} }) {
   const base = await realpath(await mkdtemp(path.join(tmpdir(), "quillora-desktop-")));
   const folders = {
     home: path.join(base, "home"),
@@ -55,8 +56,6 @@ export async function startDesktopWindow({ settings, notes = {} }) {
   await mkdir(path.dirname(settingsFile), { recursive: true });
   await writeFile(settingsFile, JSON.stringify(settings(folders), null, 2));
   await writeNotes(folders.workspace, notes);
-
-  const port = await freePort();
   const env = {
     ...process.env,
     HOME: folders.home,
@@ -66,6 +65,14 @@ export async function startDesktopWindow({ settings, notes = {} }) {
     // Cairo rendering makes the window capturable under Xvfb.
     GSK_RENDERER: "cairo",
   };
+  return { base, folders: { ...folders, settingsFile }, env, remove: () => rm(base, { recursive: true, force: true }) };
+}
+
+// `binary` is what the driver launches with --automation (a wrapper may stand in for the app).
+export async function startDesktopWindow({ settings, notes = {}, binary = quilloraBinary }) {
+  const desktopHome = await makeDesktopHome({ settings, notes });
+  const { folders, env } = desktopHome;
+  const port = await freePort();
   const driver = spawn("xvfb-run", ["-a", "-s", "-screen 0 1400x900x24", webDriverBinary, `--port=${port}`], {
     env,
     stdio: ["ignore", "pipe", "pipe"],
@@ -82,7 +89,7 @@ export async function startDesktopWindow({ settings, notes = {} }) {
     } catch {
       // Already gone.
     }
-    await rm(base, { recursive: true, force: true });
+    await desktopHome.remove();
   };
 
   try {
@@ -97,13 +104,12 @@ export async function startDesktopWindow({ settings, notes = {} }) {
     }
     const session = await request(base_url, "POST", "/session", {
       capabilities: {
-        alwaysMatch: { "webkitgtk:browserOptions": { binary: quilloraBinary, args: ["--automation"] } },
+        alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] } },
       },
     });
     const route = `/session/${session.sessionId}`;
     return {
       ...folders,
-      settingsFile,
       log: () => log,
       // Runs `script` (a function body) in the page and returns its value.
       execute: (script, args = []) => request(base_url, "POST", `${route}/execute/sync`, { script, args }),
