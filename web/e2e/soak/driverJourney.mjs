@@ -78,6 +78,17 @@ export const driverSteps = {
     await window.execute("[...document.querySelectorAll('.sidebar-row-main')].find((row) => row.textContent.includes('全部文件'))?.click()");
     return shown && until(window, cardsShown);
   },
+  // Many calls at once straight through the bridge, each answer checked against its own call:
+  // the reply path is where the window used to die.
+  async bridgeStorm(window, random) {
+    const number = String(1 + random.below(50)).padStart(2, "0");
+    return window.execute(
+      `const calls = Array.from({ length: 200 }, (_, index) =>
+        window.quilloraHost.invoke('read_file_preview', { path: arguments[0], maxBytes: 4096, maxLines: 2 + (index % 3) }));
+      return Promise.all(calls).then((previews) => previews.every((preview) => preview.title === arguments[1]));`,
+      [`${window.workspace}/Notes/note-${number}.md`, `Note ${number}`],
+    );
+  },
   async reload(window) {
     await window.execute("setTimeout(() => location.reload(), 0)");
     await sleep(500);

@@ -15,14 +15,14 @@ import { quilloraBinary } from "../support/quilloraServe.mjs";
 import { makeDesktopHome, startDesktopWindow } from "../support/webDriver.mjs";
 import { seededRoots } from "../support/workspaceSeed.mjs";
 import { driverSteps, measureTargets, pageReady, pageScriptFailed } from "./driverJourney.mjs";
-import { crashIn, writeGdbLauncher } from "./underGdb.mjs";
+import { crashIn, gdbFinished, writeGdbLauncher } from "./underGdb.mjs";
 import { killGroup, startXvfb, xWindow } from "./xDisplay.mjs";
 import { xInputSteps } from "./xInputJourney.mjs";
 
 const { values: options } = parseArgs({
   options: {
     minutes: { type: "string", default: "2" },
-    legs: { type: "string", default: "xinput,webdriver" },
+    legs: { type: "string", default: "idle,xinput,webdriver" },
     seed: { type: "string", default: String(Date.now() % 100_000) },
     out: { type: "string" },
   },
@@ -30,11 +30,15 @@ const { values: options } = parseArgs({
 const outDir = options.out ?? (await mkdtemp(path.join(tmpdir(), "quillora-soak-")));
 await mkdir(outDir, { recursive: true });
 
+// SIGINT or SIGTERM ends the legs early, each cleaning up after itself.
+let stopRequested = false;
+for (const signal of ["SIGINT", "SIGTERM"]) process.on(signal, () => (stopRequested = true));
+
 const noteCount = 50;
 const burstSize = 40;
 const stepTimeoutMs = 60_000;
 // How long gdb may take to print every thread's backtrace after a crash.
-const backtraceWaitMs = 30_000;
+const backtraceWaitMs = 120_000;
 
 const seedNotes = Object.fromEntries(
   Array.from({ length: noteCount }, (_, index) => {
@@ -68,16 +72,14 @@ function startWriter(root) {
   return state;
 }
 
-// A crash in the log once gdb has finished printing it (the log stops growing), or null.
+// A crash in the log once gdb has finished printing it, or null.
 async function waitForCrash(logFile, waitMs) {
   const start = Date.now();
-  let last = null;
   for (;;) {
     const crash = await crashIn(logFile);
-    if (crash && last && crash.report.length === last.report.length) return crash;
-    if (Date.now() - start > waitMs) return crash;
-    last = crash;
-    await sleep(3000);
+    if (!crash || crash.report.length === 0 || Date.now() - start > waitMs) return crash;
+    if ((await readFile(logFile, "utf8")).includes(gdbFinished)) return crashIn(logFile);
+    await sleep(1000);
   }
 }
 
@@ -96,7 +98,7 @@ async function notesHolding(root, marker) {
 async function soak(name, logFile, bursts, steps, random) {
   const started = Date.now();
   const record = { name, steps: 0, stalled: {}, crash: null, failure: null };
-  while (Date.now() - started < Number(options.minutes) * 60_000) {
+  while (!stopRequested && Date.now() - started < Number(options.minutes) * 60_000) {
     try {
       if (steps.length === 0) {
         await sleep(1000);
@@ -128,7 +130,7 @@ async function plainWindowLeg(name, random, targets) {
   app.once("exit", () => (exited = true));
   const writer = startWriter(root);
   try {
-    const window = await xWindow(xvfb.display, "Quillora", targets?.viewportWidth ?? 1280);
+    const window = await xWindow(xvfb.display, "Quillora", targets?.viewportWidth ?? 1280, targets?.viewportHeight ?? 700);
     const steps = Object.entries(targets ? xInputSteps(targets, window) : {}).map(([stepName, step]) => [
       stepName,
       async (stepRandom) => {
@@ -143,7 +145,7 @@ async function plainWindowLeg(name, random, targets) {
     return { ...record, typedInto: targets ? await notesHolding(root, "typed") : null };
   } finally {
     writer.stop();
-    killGroup(app);
+    await killGroup(app);
     await xvfb.stop();
     await home.remove();
   }

@@ -4,6 +4,9 @@ import { promisify } from "node:util";
 
 const run = promisify(execFile);
 
+// More colours than a flat background and its edges show.
+const paintedColours = 40;
+
 export async function startXvfb() {
   const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1400x900x24", "-nolisten", "tcp"], {
     stdio: ["ignore", "ignore", "ignore", "pipe"],
@@ -23,21 +26,39 @@ export async function startXvfb() {
   };
 }
 
-export function killGroup(child) {
-  try {
-    process.kill(-child.pid, "SIGKILL");
-  } catch {
-    // Already gone.
+// Ends the process group `child` leads: asked first (gdb then kills the app it runs), forced
+// after a grace period.
+export async function killGroup(child, graceMs = 5000) {
+  const signalGroup = (signal) => {
+    try {
+      process.kill(-child.pid, signal);
+    } catch {
+      // Already gone.
+    }
+  };
+  if (child.exitCode === null && child.signalCode === null) {
+    signalGroup("SIGTERM");
+    await Promise.race([new Promise((resolve) => child.once("exit", resolve)), new Promise((resolve) => setTimeout(resolve, graceMs))]);
   }
+  signalGroup("SIGKILL");
 }
 
-// What the window shows, as raw pixels (an xwd dump).
-const windowPixels = (display, id) =>
-  run("xwd", ["-silent", "-id", id], { env: { ...process.env, DISPLAY: display }, encoding: "buffer", maxBuffer: 64 << 20 }).then(({ stdout }) => stdout);
+// How many different colours the window shows below row `fromRow` (an xwd dump, 32 bits a
+// pixel). The web view before its page paints is one flat background, a painted page has text.
+async function coloursBelow(display, id, fromRow) {
+  const { stdout: dump } = await run("xwd", ["-silent", "-id", id], { env: { ...process.env, DISPLAY: display }, encoding: "buffer", maxBuffer: 64 << 20 });
+  const [headerSize, , , , width, height] = Array.from({ length: 6 }, (_, index) => dump.readUInt32BE(index * 4));
+  const bytesPerLine = dump.readUInt32BE(48);
+  const pixelsAt = headerSize + dump.readUInt32BE(76) * 12;
+  const colours = new Set();
+  for (let row = fromRow; row < height; row += 2)
+    for (let column = 0; column < width; column += 2) colours.add(dump.readUInt32BE(pixelsAt + row * bytesPerLine + column * 4) & 0xffffff);
+  return colours.size;
+}
 
 // The top-level window named `title` on `display`, found once it is mapped, made `width` wide
-// (no window manager sizes it here), and returned once its page has painted.
-export async function xWindow(display, title, width, timeoutMs = 120_000) {
+// (no window manager sizes it here), and returned once its page, `pageHeight` tall, has painted.
+export async function xWindow(display, title, width, pageHeight, timeoutMs = 120_000) {
   const xdotool = (...args) => run("xdotool", args, { env: { ...process.env, DISPLAY: display } });
   const start = Date.now();
   const waited = (what) => {
@@ -57,9 +78,8 @@ export async function xWindow(display, title, width, timeoutMs = 120_000) {
       .map((line) => line.split("="))
       .map(([key, value]) => [key, Number(value)]),
   );
-  // The page paints well after the window maps; input before that would land nowhere.
-  const blank = await windowPixels(display, id);
-  for (let pixels = blank; pixels.equals(blank); pixels = await windowPixels(display, id)) await waited("the page did not paint");
+  // Input before the page has painted would land nowhere.
+  while ((await coloursBelow(display, id, geometry.HEIGHT - pageHeight)) < paintedColours) await waited("the page did not paint");
   await xdotool("windowfocus", "--sync", id).catch(() => {});
   return {
     height: geometry.HEIGHT,

@@ -15,7 +15,8 @@ export function xInputSteps(targets, xWindow) {
     async type(random) {
       await click(targets.editor);
       await xWindow.keys("ctrl+End");
-      await xWindow.type(` typed ${random.word()}`);
+      // ASCII only: xdotool types other letters by remapping a spare key on the fly.
+      await xWindow.type(` typed ${random.below(100_000)}`);
       await xWindow.keys("Return");
     },
     async searchAndOpenHit(random) {
@@ -33,15 +34,14 @@ export function xInputSteps(targets, xWindow) {
       await xWindow.keys("Escape");
       await click(targets.search);
     },
-    // Opens the Edit and View menus and closes them again; nothing is activated.
+    // Opens the menu bar, moves along it and closes it again; nothing is activated.
     async menuBar() {
       await xWindow.keys("F10");
       await sleep(300);
       await xWindow.keys("Right", "Right");
       await sleep(300);
-      await xWindow.keys("Right");
-      await sleep(300);
       await xWindow.keys("Escape", "Escape", "Escape");
+      await click(targets.search);
     },
     async recentlyDeleted() {
       await click(targets.recentlyDeleted);
