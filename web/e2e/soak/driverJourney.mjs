@@ -107,7 +107,6 @@ export async function measureTargets(window) {
     const centre = (element) => { const box = element.getBoundingClientRect(); return { x: box.x + box.width / 2, y: box.y + box.height / 2 }; };
     const cards = [...document.querySelectorAll('.file-card')].filter((card) => card.getBoundingClientRect().bottom < innerHeight);
     return {
-      viewportWidth: innerWidth,
       viewportHeight: innerHeight,
       cards: cards.slice(0, 6).map(centre),
       search: centre(document.querySelector('.file-list-tools input')),

@@ -118,7 +118,7 @@ async function soak(name, logFile, bursts, steps, random) {
   return { ...record, ...ended };
 }
 
-async function plainWindowLeg(name, random, targets) {
+async function plainWindowLeg(name, random, drive) {
   const home = await makeDesktopHome({ settings: seededRoots(["Notes"]), notes: seedNotes });
   const root = path.join(home.folders.workspace, "Notes");
   const xvfb = await startXvfb();
@@ -130,7 +130,8 @@ async function plainWindowLeg(name, random, targets) {
   app.once("exit", () => (exited = true));
   const writer = startWriter(root);
   try {
-    const window = await xWindow(xvfb.display, "Quillora", targets?.viewportWidth ?? 1280, targets?.viewportHeight ?? 700);
+    const window = await xWindow(xvfb.display, "Quillora");
+    const targets = drive ? await measuredTargets(window.width, window.height) : null;
     const steps = Object.entries(targets ? xInputSteps(targets, window) : {}).map(([stepName, step]) => [
       stepName,
       async (stepRandom) => {
@@ -176,9 +177,11 @@ async function webDriverLeg(name, random) {
   }
 }
 
-async function measuredTargets() {
+// Page positions read from a driven window of the size the X input window draws.
+async function measuredTargets(width, height) {
   const window = await startDesktopWindow({ settings: seededRoots(["Notes"]), notes: seedNotes });
   try {
+    await window.setWindowSize(width, height);
     return await measureTargets(window);
   } finally {
     await window.stop();
@@ -188,10 +191,9 @@ async function measuredTargets() {
 const legs = options.legs.split(",");
 const seed = Number(options.seed);
 console.log(`soak: ${options.minutes} min of ${legs.join(", ")}, seed ${seed}, logs in ${outDir}`);
-const targets = legs.includes("xinput") ? await measuredTargets() : null;
 const runners = {
-  idle: () => plainWindowLeg("idle", seededRandom(seed), null),
-  xinput: () => plainWindowLeg("xinput", seededRandom(seed + 1), targets),
+  idle: () => plainWindowLeg("idle", seededRandom(seed), false),
+  xinput: () => plainWindowLeg("xinput", seededRandom(seed + 1), true),
   webdriver: () => webDriverLeg("webdriver", seededRandom(seed + 2)),
 };
 // A leg that could not run at all (no window appeared, no session) fails as it stands.

@@ -6,7 +6,9 @@ export function xInputSteps(targets, xWindow) {
   // The page starts below the menu bar.
   const top = xWindow.height - targets.viewportHeight;
   const click = (point, button = 1) => xWindow.click(point.x, top + point.y, button);
-  const anyCard = (random) => targets.cards[random.below(targets.cards.length)];
+  // Below the top card, which the outside writes keep taking (the note they append to, the
+  // files of a burst), so typed words land in notes nothing else writes.
+  const anyCard = (random) => targets.cards[1 + random.below(targets.cards.length - 1)];
   return {
     async openNote(random) {
       await click(anyCard(random));

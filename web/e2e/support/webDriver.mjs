@@ -118,6 +118,8 @@ export async function startDesktopWindow({ settings, notes = {}, binary = quillo
         await mkdir(path.dirname(file), { recursive: true });
         await writeFile(file, Buffer.from(png, "base64"));
       },
+      // Sizes the window's outer frame, as a user dragging its corner would.
+      setWindowSize: (width, height) => request(base_url, "POST", `${route}/window/rect`, { width, height }),
       // Closes the window the way the user does; the driver process stays for stop().
       close: () => request(base_url, "DELETE", `${route}/window`),
       async stop() {
