@@ -77,7 +77,7 @@ async function waitForCrash(logFile, waitMs) {
   const start = Date.now();
   for (;;) {
     const crash = await crashIn(logFile);
-    if (!crash || crash.report.length === 0 || Date.now() - start > waitMs) return crash;
+    if (!crash || Date.now() - start > waitMs) return crash;
     if ((await readFile(logFile, "utf8")).includes(gdbFinished)) return crashIn(logFile);
     await sleep(1000);
   }
