@@ -4,6 +4,7 @@
 #include "app/command_table.h"
 #include "fuzz_check.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -52,6 +53,13 @@ void add_echo_command(CommandTable& table, std::string name, std::vector<Argumen
     });
 }
 
+bool holds_nul(Json const& value)
+{
+    if (value.is_string())
+        return value.get_ref<std::string const&>().find('\0') != std::string::npos;
+    return value.is_array() && std::ranges::any_of(value, holds_nul);
+}
+
 CommandTable const& decoding_table()
 {
     static CommandTable const table = [] {
@@ -62,6 +70,8 @@ CommandTable const& decoding_table()
         add_echo_command(commands, "read_file_chunk",
             { { "path", Decode::Text }, { "startByte", Decode::OptionalCount }, { "maxBytes", Decode::OptionalCount } });
         add_echo_command(commands, "list_recently_deleted", { { "rootPaths", Decode::TextList } });
+        add_echo_command(commands, "rename_path", { { "oldPath", Decode::Text }, { "newName", Decode::Text } });
+        add_echo_command(commands, "search_workspace", { { "filePaths", Decode::TextList }, { "query", Decode::Text } });
         return commands;
     }();
     return table;
@@ -101,6 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         return 0;
     }
     for (auto const& [key, value] : echoed.items()) {
+        // Only a note's text and a query may hold a NUL; a name or path holding one is refused.
+        if (key != "content" && key != "query")
+            FUZZ_CHECK(!holds_nul(value));
         if (value.is_null())
             FUZZ_CHECK(!sent.is_object() || !sent.contains(key) || sent[key].is_null());
         else

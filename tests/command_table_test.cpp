@@ -1,6 +1,7 @@
 #include "app/call_queue.h"
 #include "app/command_table.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <glib.h>
@@ -49,7 +50,7 @@ TEST(CommandDispatch, DecodesArgumentsInOrderAndRejectsTheFirstBadOne)
         char const* command;
         char const* arguments;
         ReplyKind kind;
-        char const* text;
+        std::string_view text;
     };
     Case const cases[] = {
         { "read_file_chunk", R"({"path":"/a.md"})", ReplyKind::Ok, R"({"path":"/a.md","startByte":null,"maxBytes":null})" },
@@ -68,6 +69,12 @@ TEST(CommandDispatch, DecodesArgumentsInOrderAndRejectsTheFirstBadOne)
         { "search_workspace", R"({"filePaths":[],"query":"x"})", ReplyKind::Ok, "0:x" },
         { "search_workspace", R"({"filePaths":["/a",1],"query":"x"})", ReplyKind::Rejected,
             "invalid args `filePaths` for command `search_workspace`: invalid type: integer `1`, expected a string" },
+        // A NUL would cut a path short at the system call; a query may hold one.
+        { "read_file_chunk", R"({"path":"/secret.key\u0000.md"})", ReplyKind::Rejected,
+            "invalid args `path` for command `read_file_chunk`: a name or path must not hold a NUL character" },
+        { "search_workspace", R"({"filePaths":["/a.md","/b\u0000.md"],"query":"x"})", ReplyKind::Rejected,
+            "invalid args `filePaths` for command `search_workspace`: a name or path must not hold a NUL character" },
+        { "search_workspace", R"({"filePaths":[],"query":"a\u0000b"})", ReplyKind::Ok, std::string_view("0:a\0b", 5) },
         { "Read_File_Chunk", "{}", ReplyKind::Rejected, "command Read_File_Chunk not found" },
         { "read_file_chunk", "[1]", ReplyKind::Rejected,
             "invalid args for command `read_file_chunk`: expected an object of named arguments" },
@@ -79,6 +86,52 @@ TEST(CommandDispatch, DecodesArgumentsInOrderAndRejectsTheFirstBadOne)
         EXPECT_EQ(reply.kind, c.kind) << c.arguments;
         EXPECT_EQ(reply.text, c.text) << c.arguments;
     }
+}
+
+TEST(CommandDispatch, ANameOrPathHoldingANulIsRefusedBeforeTheDiskIsTouched)
+{
+    TempFolder folder;
+    folder.write("secret.key", "key");
+    folder.write("note.md", "note");
+    std::string const nul("\0", 1);
+    auto arguments = [](std::initializer_list<std::pair<char const*, std::string>> pairs) {
+        Json object = Json::object();
+        for (auto const& [key, value] : pairs)
+            object[key] = value;
+        return dump_compact(object);
+    };
+    struct Case {
+        char const* command;
+        std::string arguments;
+        char const* key;
+    };
+    Case const cases[] = {
+        { "read_text_file", arguments({ { "path", folder.child("secret.key") + nul + ".md" } }), "path" },
+        { "write_text_file", arguments({ { "path", folder.child("plain") + nul + ".md" }, { "content", "x" } }), "path" },
+        { "create_file", arguments({ { "parentPath", folder.path() }, { "fileName", "c" + nul + ".md" } }), "fileName" },
+        { "rename_path", arguments({ { "oldPath", folder.child("note.md") }, { "newName", "new" + nul + "nul" } }), "newName" },
+    };
+    AppContext context;
+    for (auto const& c : cases) {
+        Reply const reply = host_commands().dispatch(c.command, c.arguments, context);
+        EXPECT_EQ(reply.kind, ReplyKind::Rejected) << c.command;
+        EXPECT_EQ(reply.text,
+            "invalid args `" + std::string(c.key) + "` for command `" + c.command + "`: a name or path must not hold a NUL character");
+    }
+    for (auto name : { "plain", "c", "new" })
+        EXPECT_FALSE(exists(folder.child(name))) << name;
+    EXPECT_EQ(read_bytes(folder.child("note.md")), "note");
+
+    // A note's text may hold a NUL.
+    Reply const written = host_commands().dispatch("write_text_file",
+        arguments({ { "path", folder.child("note.md") }, { "content", "a" + nul + "b" } }), context);
+    EXPECT_EQ(written.kind, ReplyKind::Ok) << written.text;
+    EXPECT_EQ(read_bytes(folder.child("note.md")), "a" + nul + "b");
+
+    // The command line decodes the same way.
+    auto call = quillora_call("read_text_file", arguments({ { "path", folder.child("secret.key") + nul + ".md" } }));
+    EXPECT_EQ(call.exit_code, 2);
+    EXPECT_EQ(call.out, "");
 }
 
 TEST(CommandDispatch, EveryHostCommandDecodesItsFirstListedKeyFirst)

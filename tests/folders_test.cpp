@@ -99,26 +99,83 @@ TEST(TreeScan, TheWrittenAnswerIsTheNodesJsonToTheByte)
     EXPECT_EQ(escaped, dump_compact(Json("a\"b\\c\b\f\n\r\t\x01\x1f\x7f/é")));
 }
 
-TEST(TreeScan, LinksToFoldersAreFollowedAndAFolderShownAlreadyOrACycleEndsInAnEmptyFolder)
-{
-    TempFolder root;
-    root.write("real/n.md", "n");
-    root.write("other/o.md", "o");
-    ASSERT_EQ(symlink("../other", root.child("real/to-other").c_str()), 0);
-    ASSERT_EQ(symlink("..", root.child("real/up").c_str()), 0);
-    ASSERT_EQ(symlink(".", root.child("real/here").c_str()), 0);
+namespace {
 
-    auto tree = scan_tree(root.path());
-    ASSERT_TRUE(tree.ok()) << tree.error().message;
-    ASSERT_EQ(names_of(*tree), (std::vector<std::string> { "other", "real" }));
-    FileTreeNode const& real = (*tree)[1];
-    ASSERT_EQ(names_of(*real.children), (std::vector<std::string> { "here", "to-other", "up", "n.md" }));
-    EXPECT_TRUE((*real.children)[0].children->empty());
-    // "other" was expanded before this link to it.
-    EXPECT_EQ(names_of(*(*tree)[0].children), std::vector<std::string> { "o.md" });
-    EXPECT_TRUE((*real.children)[1].children->empty());
-    EXPECT_TRUE((*real.children)[2].children->empty());
-    EXPECT_EQ((*real.children)[2].path, root.child("real/up"));
+// A tree in short: files by name, folders as name[children].
+std::string shape(std::vector<FileTreeNode> const& nodes)
+{
+    std::string text;
+    for (auto const& node : nodes) {
+        text += (text.empty() ? "" : " ") + node.name;
+        if (node.children)
+            text += "[" + shape(*node.children) + "]";
+    }
+    return text;
+}
+
+struct LinkedTree {
+    char const* name;
+    // Makes the tree below `base`; the scanned root is `base`/ws.
+    std::function<void(TempFolder const& base)> make;
+    char const* shape;
+};
+
+void link(TempFolder const& base, char const* target, char const* at)
+{
+    EXPECT_EQ(symlink(target, base.child(at).c_str()), 0) << at;
+}
+
+}
+
+TEST(TreeScan, EveryFolderIsFullAtItsOwnPlaceAndLinksToItStayEmpty)
+{
+    LinkedTree const cases[] = {
+        { "a link named before the folder it leads to",
+            [](TempFolder const& base) {
+                base.write("ws/real/x.md", "x");
+                link(base, "real", "ws/alias");
+            },
+            "alias[] real[x.md]" },
+        { "links to the root, to its own folder and to a sibling",
+            [](TempFolder const& base) {
+                base.write("ws/real/n.md", "n");
+                base.write("ws/other/o.md", "o");
+                link(base, "../other", "ws/real/to-other");
+                link(base, "..", "ws/real/up");
+                link(base, ".", "ws/real/here");
+            },
+            "other[o.md] real[here[] to-other[] up[] n.md]" },
+        { "links out of the root, twice to one folder",
+            [](TempFolder const& base) {
+                base.write("outside/o.md", "o");
+                base.make_folder("ws");
+                link(base, "../outside", "ws/a");
+                link(base, "../outside", "ws/b");
+            },
+            "a[o.md] b[]" },
+        { "a folder outside linking to itself and back into the root",
+            [](TempFolder const& base) {
+                base.write("outside/sub/s.md", "s");
+                base.write("ws/real/x.md", "x");
+                link(base, "..", "outside/sub/up");
+                link(base, "../ws/real", "outside/in");
+                link(base, "../outside", "ws/out");
+            },
+            "out[in[] sub[up[] s.md]] real[x.md]" },
+        { "a link into a folder the scan leaves out",
+            [](TempFolder const& base) {
+                base.write("ws/node_modules/pkg/readme.md", "r");
+                link(base, "node_modules/pkg", "ws/pkg");
+            },
+            "pkg[readme.md]" },
+    };
+    for (auto const& c : cases) {
+        TempFolder base;
+        c.make(base);
+        auto tree = scan_tree(base.child("ws"));
+        ASSERT_TRUE(tree.ok()) << c.name << ": " << tree.error().message;
+        EXPECT_EQ(shape(*tree), c.shape) << c.name;
+    }
 }
 
 TEST(TreeScan, FailuresNameThePathOrCarryTheSystemText)
@@ -172,7 +229,7 @@ TEST(TreeScan, LinkedAndUnreadableFoldersCannotBlowUpOrHideTheScan)
 {
     OddTree const cases[] = {
         // Two links to the next level beside it, 18 levels deep: expanded at every meeting, the
-        // answer would triple per level. Each folder is expanded once, the first time it is met.
+        // answer would triple per level. Each level is expanded at its own place only.
         { "link ladder",
             [](TempFolder const& root) {
                 std::string level;
@@ -185,7 +242,7 @@ TEST(TreeScan, LinkedAndUnreadableFoldersCannotBlowUpOrHideTheScan)
                 }
                 root.write(level + "note.md", "n");
             },
-            18 * 4 + 1, "a[4] b[0] next[0] note.md" },
+            18 * 4 + 1, "a[0] b[0] next[4] note.md" },
         // Closed to the caller (scanned as "nobody"): listed empty, and its siblings still show.
         { "unreadable subfolder",
             [](TempFolder const& root) {

@@ -4,6 +4,20 @@
 
 namespace quillora {
 
+namespace {
+
+// Texts the user wrote, which may hold any character. Every other text names a file, a folder,
+// a link or a Recently Deleted entry and reaches the system as a C string, which a NUL would
+// cut short: `a.key\0.md` would pass as Markdown and open `a.key`.
+bool is_free_text(char const* key)
+{
+    return std::string_view(key) == "content" || std::string_view(key) == "query";
+}
+
+constexpr char const* holds_nul_reason = "a name or path must not hold a NUL character";
+
+}
+
 Json const* CommandArgs::take(char const* key)
 {
     if (m_rejection)
@@ -37,7 +51,12 @@ std::string CommandArgs::text(char const* key)
         reject(key, "invalid type: " + describe_json_value(*value) + ", expected a string");
         return {};
     }
-    return value->get<std::string>();
+    std::string text = value->get<std::string>();
+    if (!is_free_text(key) && text.find('\0') != std::string::npos) {
+        reject(key, holds_nul_reason);
+        return {};
+    }
+    return text;
 }
 
 std::vector<std::string> CommandArgs::text_list(char const* key)
@@ -57,6 +76,10 @@ std::vector<std::string> CommandArgs::text_list(char const* key)
             return {};
         }
         texts.push_back(element.get<std::string>());
+        if (texts.back().find('\0') != std::string::npos) {
+            reject(key, holds_nul_reason);
+            return {};
+        }
     }
     return texts;
 }

@@ -30,7 +30,8 @@ struct Reply {
 
 // Decodes one call's arguments in the order the handler asks for them. The first missing or
 // mistyped argument is remembered and later reads are skipped, so a handler reads all its
-// arguments and then checks `rejection()` once.
+// arguments and then checks `rejection()` once. A name or path holding a NUL is refused here, for
+// every door alike; only the texts of notes and queries may hold one.
 class CommandArgs {
 public:
     CommandArgs(std::string command, Json const& arguments) : m_command(std::move(command)), m_arguments(arguments) { }

@@ -18,7 +18,6 @@
 #include <ctime>
 #include <functional>
 #include <iterator>
-#include <memory>
 
 namespace quillora {
 
@@ -49,10 +48,7 @@ struct RealPlaces {
 
 Result<RealPlaces> real_places(std::string const& root_path)
 {
-    std::unique_ptr<char, decltype(&free)> real(realpath(root_path.c_str(), nullptr), &free);
-    if (!real)
-        return last_os_error();
-    std::string root = real.get();
+    std::string root = TRY(resolved_path(root_path));
     // Judged by name below the real root: a trash folder that is itself a link lies elsewhere.
     std::string trash = join_path(root, trash_folder_name);
     std::string index = join_path(trash, trash_index_name);

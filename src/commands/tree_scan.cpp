@@ -1,6 +1,7 @@
 #include "commands/tree_scan.h"
 
 #include "commands/tree_nodes.h"
+#include "utils/file_io.h"
 #include "utils/ignore_rules.h"
 #include "utils/os_error.h"
 #include "utils/path_utils.h"
@@ -53,7 +54,12 @@ struct FolderIdentityHash {
     }
 };
 
-using ExpandedFolders = std::unordered_set<FolderIdentity, FolderIdentityHash>;
+// What a scan remembers while it walks. `tops` are the folders whose own contents are being
+// walked: the root, and each folder outside it that a link led to, links resolved.
+struct ScanState {
+    std::unordered_set<FolderIdentity, FolderIdentityHash> expanded;
+    std::vector<std::string> tops;
+};
 
 FolderIdentity identity_of(struct statx const& info)
 {
@@ -64,6 +70,8 @@ FolderIdentity identity_of(struct statx const& info)
 struct ListedEntry {
     std::string name;
     bool is_folder { false };
+    // A folder reached through a symbolic link.
+    bool is_link { false };
     bool examined { false };
     std::uint32_t info_index { 0 };
 };
@@ -72,6 +80,14 @@ struct Listing {
     std::vector<ListedEntry> entries;
     std::vector<struct statx> infos;
 };
+
+bool is_symbolic_link(int folder_fd, struct dirent const& entry)
+{
+    if (entry.d_type != DT_UNKNOWN)
+        return entry.d_type == DT_LNK;
+    struct stat info {};
+    return fstatat(folder_fd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+}
 
 // The entries of a folder that may become nodes, in answer order, each examined once (links
 // followed) relative to the folder. Plain files that cannot be shown need no stat.
@@ -105,7 +121,8 @@ Result<Listing> list_folder(std::string const& path)
         if (!is_folder && !viewable)
             continue;
         auto const info_index = static_cast<std::uint32_t>(examined ? listing.infos.size() - 1 : 0);
-        listing.entries.push_back({ std::string(name), is_folder, examined, info_index });
+        bool const is_link = is_folder && is_symbolic_link(folder_fd, *entry);
+        listing.entries.push_back({ std::string(name), is_folder, is_link, examined, info_index });
     }
     closedir(folder);
     std::sort(listing.entries.begin(), listing.entries.end(), [](ListedEntry const& a, ListedEntry const& b) {
@@ -116,9 +133,48 @@ Result<Listing> list_folder(std::string const& path)
     return listing;
 }
 
+// Whether the scan reaches `target` (links resolved) at its own place below one of the tops:
+// every folder between is one the scan lists.
+bool reached_at_own_place(std::string const& target, std::vector<std::string> const& tops)
+{
+    auto const inner = path_components(target);
+    for (auto const& top : tops) {
+        auto const outer = path_components(top);
+        if (inner.size() < outer.size() || !std::equal(outer.begin(), outer.end(), inner.begin()))
+            continue;
+        if (std::none_of(inner.begin() + static_cast<std::ptrdiff_t>(outer.size()), inner.end(), should_ignore))
+            return true;
+    }
+    return false;
+}
+
+void walk_listing(std::string const& path, Listing const& listing, ScanState& state, TreeSink& sink);
+
+// A subfolder that cannot be listed (no permission, gone meanwhile) is listed empty: the rest of
+// the workspace still shows.
+void walk_folder(std::string const& path, ScanState& state, TreeSink& sink)
+{
+    if (auto children = list_folder(path))
+        walk_listing(path, *children, state, sink);
+}
+
+// A folder is expanded where it stands. A link to a folder the scan also reaches at its own
+// place is listed empty, so the user's real folder is the full one whatever the name order; a
+// link leading out of the root is expanded, once per folder, so cycles end and two links to
+// one folder at every level cannot double the answer per level.
+void walk_linked_folder(std::string const& link, struct statx const& info, ScanState& state, TreeSink& sink)
+{
+    auto target = resolved_path(link);
+    if (!target || reached_at_own_place(*target, state.tops) || !state.expanded.insert(identity_of(info)).second)
+        return;
+    state.tops.push_back(std::move(*target));
+    walk_folder(link, state, sink);
+    state.tops.pop_back();
+}
+
 // The listing is read and its folder closed before descending, so a deep tree holds one
 // descriptor.
-void walk_listing(std::string const& path, Listing const& listing, ExpandedFolders& expanded, TreeSink& sink)
+void walk_listing(std::string const& path, Listing const& listing, ScanState& state, TreeSink& sink)
 {
     for (auto const& listed : listing.entries) {
         std::string const child = join_path(path, listed.name);
@@ -129,14 +185,10 @@ void walk_listing(std::string const& path, Listing const& listing, ExpandedFolde
             continue;
         }
         sink.enter_folder(entry);
-        // Each folder is expanded once: a link met later (a cycle, or two links to one folder
-        // at every level, which would double the answer per level) is listed empty. So is a
-        // subfolder that cannot be listed (no permission, gone meanwhile): the rest of the
-        // workspace still shows.
-        if (expanded.insert(identity_of(*info)).second) {
-            if (auto children = list_folder(child))
-                walk_listing(child, *children, expanded, sink);
-        }
+        if (listed.is_link)
+            walk_linked_folder(child, *info, state, sink);
+        else if (state.expanded.insert(identity_of(*info)).second)
+            walk_folder(child, state, sink);
         sink.leave_folder(entry);
     }
 }
@@ -147,8 +199,10 @@ Result<void> walk_tree(std::string const& path, TreeSink& sink)
     if (statx(AT_FDCWD, path.c_str(), 0, metadata_mask, &info) != 0)
         return make_error("路径不存在：" + path_to_string(path));
     Listing const listing = TRY(list_folder(path));
-    ExpandedFolders expanded { identity_of(info) };
-    walk_listing(path, listing, expanded, sink);
+    ScanState state { { identity_of(info) }, {} };
+    if (auto root = resolved_path(path))
+        state.tops.push_back(std::move(*root));
+    walk_listing(path, listing, state, sink);
     return {};
 }
 

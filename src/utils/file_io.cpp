@@ -216,6 +216,14 @@ Result<std::string> real_folders_path(std::string const& path)
     return join_path(resolved, *name);
 }
 
+Result<std::string> resolved_path(std::string const& path)
+{
+    std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+    if (!real)
+        return last_os_error();
+    return std::string(real.get());
+}
+
 bool entry_exists(std::string const& path)
 {
     struct stat info {};

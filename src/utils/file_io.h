@@ -71,6 +71,9 @@ Result<void> create_directories(std::string const& path, mode_t mode = 0777);
 // planted there sends the app's writes elsewhere.
 Result<void> create_own_folder(std::string const& path, std::string_view not_a_folder_message);
 
+// `path` with every link resolved, the last component included (realpath(3)).
+Result<std::string> resolved_path(std::string const& path);
+
 // `path` with every link among its folders resolved and its last component kept as written,
 // never followed: where an operation on that name really acts. Folders missing at the end are
 // kept as written (none of them may be ".."). A path without a last name fails.

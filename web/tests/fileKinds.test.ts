@@ -145,7 +145,10 @@ describe("display helpers", () => {
   it.each([
     ["/Users/demo/Work/工作手记", "~/Work/工作手记"],
     ["/Volumes/Users/x", "/Volumes/Users/x"],
-    ["/home/demo/notes", "/home/demo/notes"],
+    ["/home/demo/notes", "~/notes"],
+    ["/home/demo", "~"],
+    ["/homework/demo/notes", "/homework/demo/notes"],
+    ["/mnt/home/demo/notes", "/mnt/home/demo/notes"],
   ])("abbreviateHomePath(%s) is %s", (path, expected) => {
     expect(abbreviateHomePath(path)).toBe(expected);
   });

@@ -73,6 +73,7 @@ export function formatDateTime(iso: string | null | undefined): string {
   return `${part("year")}年${part("month")}月${part("day")}日 ${part("hour")}:${part("minute")}`;
 }
 
+// Home folders, on macOS and on Linux, shown as "~".
 export function abbreviateHomePath(path: string): string {
-  return path.replace(/^\/Users\/[^/]+/, "~");
+  return path.replace(/^\/(?:Users|home)\/[^/]+/, "~");
 }

@@ -64,6 +64,11 @@ export function TextTemplateMenu({ editing, insertIntoDocument }: TextTemplateMe
 
   useEffect(() => writeTextTemplates(window.localStorage, templates), [templates]);
 
+  // However the menu closed, a hidden template field is no longer the toolbar's target.
+  useEffect(() => {
+    if (!open) setTemplateApi(null);
+  }, [open, setTemplateApi]);
+
   const closeEditor = useCallback(() => {
     setDraft(null);
     setTemplateApi(null);

@@ -97,7 +97,8 @@ export function createMilkdownCommandApi(editor: Editor, afterCommand: () => voi
       case "hr":
         return call("InsertHr");
       case "metadata": {
-        // Front matter parses only at the top of a file; inside the document metadata is a YAML block.
+        // The editor has no front matter node, and "---" lines parse as rules, the text between
+        // them as a heading: only a YAML block keeps the metadata as written.
         const { from, to } = target.state.selection;
         const selected = target.state.doc.textBetween(from, to, "\n");
         replaceWithMarkdown(target, `${metadataFence}\n${selected}\n\`\`\``);

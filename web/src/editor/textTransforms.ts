@@ -55,13 +55,11 @@ function mapLines(text: string, selection: TextSelection, change: (line: string,
 const prefixLines = (text: string, selection: TextSelection, prefix: (index: number) => string) =>
   mapLines(text, selection, (line, index) => (line.trim() ? prefix(index) + line.replace(listOrQuoteMark, "") : line));
 
-// Metadata only parses as front matter at the very start of a document; anywhere else the
-// same lines would read as a rule and a heading, so they go into a fenced block instead.
+// The selected lines between two "---" lines; nothing selected gives the two lines alone.
 function metadataBlock(text: string, selection: TextSelection): TextEdit {
   const selected = text.slice(selection.start, selection.end);
   const body = selected && !selected.endsWith("\n") ? `${selected}\n` : selected;
-  if (text.slice(0, selection.start).trim() === "") return block(text, selection, `---\n${body}---`);
-  return block(text, selection, `${fence}yaml\n${body}${fence}`);
+  return block(text, selection, `---\n${body}---`);
 }
 
 export function applyTextHeading(text: string, selection: TextSelection, level: number): TextEdit {

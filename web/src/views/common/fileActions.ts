@@ -1,8 +1,10 @@
 import { commandClient } from "../../data/commandClient";
 import type { FileEntry } from "../../data/fileKinds";
+import { DEFAULT_FOLDER_NAME } from "../../data/workspaceNodeActions";
 import { workspaceStore } from "../../data/workspaceStore";
 import { validateNodeName } from "../dialogs/nodeName";
 import { showToast } from "../shell/toast";
+import { failureText } from "./failureText";
 import { requestOpenFileById } from "./openRequests";
 
 export async function revealWithToast(path: string, success: string, failure: string): Promise<void> {
@@ -50,16 +52,17 @@ export async function createNoteWithToast(targetId: string, targetName: string):
   showToast(`已在“${targetName}”下新建文件`);
 }
 
-// The browser prompt for a folder name; a typed name gets the same check as a rename.
+// The browser prompt for a folder name: an empty or cancelled answer takes the default name.
+// The host judges a typed name and its refusal is shown; without a host, the refusals the host
+// would make of path separators and dot names are made here.
 export async function createFolderWithToast(targetId: string, targetName: string): Promise<void> {
-  const answer = window.prompt("新建文件夹名称", "新建文件夹");
-  if (answer !== null) {
-    const problem = validateNodeName(answer);
-    if (problem) {
-      showToast(problem);
-      return;
-    }
+  const answer = window.prompt("新建文件夹名称", DEFAULT_FOLDER_NAME) ?? "";
+  const problem = !commandClient.isHostAvailable && answer.trim() ? validateNodeName(answer) : "";
+  if (problem) return showToast(problem);
+  try {
+    const id = await workspaceStore.getState().createMockSubfolder(targetId, answer);
+    if (id) showToast(`已在“${targetName}”下新建文件夹`);
+  } catch (failure) {
+    showToast(failureText(failure));
   }
-  const id = await quietly(() => workspaceStore.getState().createMockSubfolder(targetId, answer ?? undefined));
-  if (id) showToast(`已在“${targetName}”下新建文件夹`);
 }

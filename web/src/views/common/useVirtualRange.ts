@@ -46,18 +46,27 @@ export function useVirtualRange(
     setRange((current) => (current.start === next.start && current.end === next.end ? current : next));
   }, [scroller, list, count, rowHeight]);
 
-  // Content above the list (other roots, expanded folders) moves it without a scroll.
   useLayoutEffect(update);
 
+  // Content above or around the list (another root collapsing, a panel growing) moves it or
+  // resizes the view without a scroll and without rendering the list: the scroller and every
+  // element in it are watched for a change of size.
   useLayoutEffect(() => {
     const scrollElement = scroller.current;
     if (!scrollElement) return;
     scrollElement.addEventListener("scroll", update, { passive: true });
     const resize = new ResizeObserver(update);
-    resize.observe(scrollElement);
+    const observeContent = () => {
+      resize.observe(scrollElement);
+      for (const child of scrollElement.children) resize.observe(child);
+    };
+    observeContent();
+    const added = new MutationObserver(observeContent);
+    added.observe(scrollElement, { childList: true });
     return () => {
       scrollElement.removeEventListener("scroll", update);
       resize.disconnect();
+      added.disconnect();
     };
   }, [scroller, update]);
 

@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from "react";
+import { failureText } from "../common/failureText";
 import { Modal } from "./Modal";
 import { renameSelectionRange, validateNodeName, type NodeNameKind } from "./nodeName";
 
@@ -15,10 +16,6 @@ const descriptions: Record<NodeNameKind, string> = {
   file: "修改真实本地文件名称，父级位置不变。",
   directory: "修改真实本地文件夹名称，内部文件保持不变。",
 };
-
-function failureText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 // Each opening mounts the form afresh: the initial name, no error, not busy.
 export function RenameDialog({ open, ...props }: RenameDialogProps) {

@@ -40,9 +40,11 @@ export function DocumentArea({ file }: { file: FileEntry | null }) {
   }
 
   // A press on a loaded editor that is not being edited switches to editing before the press
-  // reaches the editor, so the editor's own handling of it places the caret.
-  const onMouseDownCapture = () => {
+  // reaches the editor, so the editor's own handling of it places the caret. A press on a link
+  // does not: its click opens the link.
+  const onMouseDownCapture = (event: MouseEvent) => {
     if (!editable || beingEdited || (view !== "markdown-editor" && view !== "plain-text-editor")) return;
+    if (linkAddressAt(event.target) !== null) return;
     flushSync(() => {
       editorPaneStore.getState().setEditingFileId(file.id);
       if (view === "markdown-editor") editorPaneStore.getState().setEnterEditRequest(null);

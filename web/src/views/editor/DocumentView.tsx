@@ -1,4 +1,4 @@
-import { type RefObject, useCallback, useEffect, useRef, useState } from "react";
+import { type RefObject, useCallback, useState } from "react";
 import { useStore } from "zustand";
 import type { FileEntry } from "../../data/fileKinds";
 import { openDocumentStore } from "../../data/openDocumentStore";
@@ -56,14 +56,11 @@ function PlainTextView({ file, beingEdited, areaRef }: Pick<DocumentViewProps, "
   const value = useStore(openDocumentStore, (state) => state.contents[file.id] ?? "");
   const pending = useStore(openDocumentStore, (state) => state.pendingEmptyFile?.id === file.id);
   const findQuery = useStore(documentFindStore, (state) => state.query);
-  const editorRef = useRef<PlainTextEditorApi>(null);
-  useEffect(() => {
-    toolbarTargetStore.getState().setDocumentApi(editorRef.current);
-    return () => toolbarTargetStore.getState().setDocumentApi(null);
-  }, []);
+  // The editor's handle changes with its read-only state: the toolbar always takes the latest.
+  const publishApi = useCallback((api: PlainTextEditorApi | null) => toolbarTargetStore.getState().setDocumentApi(api), []);
   return (
     <PlainTextEditor
-      ref={editorRef}
+      ref={publishApi}
       value={value}
       readOnly={!beingEdited}
       autoFocusStart={pending}
