@@ -69,26 +69,31 @@ function arrange(original: readonly SourceBlock[], current: readonly EditorBlock
   const entries: Entry[] = [];
   let nextOriginal = 0;
   let nextCurrent = 0;
+  // The current blocks up to `currentEnd` are written where the first original block up to
+  // `originalEnd` they replace stood; definitions there stay.
   const takeRun = (originalEnd: number, currentEnd: number) => {
-    const removed: number[] = [];
-    for (; nextOriginal < originalEnd; nextOriginal += 1) {
-      if (original[nextOriginal].markdown === null) entries.push({ kept: nextOriginal });
-      else removed.push(nextOriginal);
-    }
     const written = current.slice(nextCurrent, currentEnd).flatMap((block) => {
       const text = writtenText(block.markdown);
       return text ? [{ text, type: block.type }] : [];
     });
-    // One block in place of one of its kind may keep the lines that stood around the old one.
-    const oneForOne = written.length === 1 && removed.length === 1 && written[0].type === original[removed[0]].type;
-    entries.push(...written.map(({ text }) => ({ written: text, replaces: oneForOne ? removed[0] : null })));
     nextCurrent = currentEnd;
+    const range = original.slice(nextOriginal, originalEnd).map((block, offset) => ({ block, index: nextOriginal + offset }));
+    nextOriginal = originalEnd;
+    const removed = range.filter(({ block }) => block.markdown !== null);
+    // One block in place of one of its kind may keep the lines that stood around the old one.
+    const oneForOne = written.length === 1 && removed.length === 1 && written[0].type === removed[0].block.type;
+    const writtenEntries = written.map(({ text }) => ({ written: text, replaces: oneForOne ? removed[0].index : null }));
+    for (const { block, index } of range) {
+      if (block.markdown === null) entries.push({ kept: index });
+      else if (index === removed[0].index) entries.push(...writtenEntries);
+    }
+    if (removed.length === 0) entries.push(...writtenEntries);
   };
   for (const [shownIndex, currentIndex] of pairs) {
     takeRun(shown[shownIndex], currentIndex);
     entries.push({ kept: shown[shownIndex] });
-    nextOriginal = shown[shownIndex] + 1;
-    nextCurrent = currentIndex + 1;
+    nextOriginal += 1;
+    nextCurrent += 1;
   }
   takeRun(original.length, current.length);
   return entries;

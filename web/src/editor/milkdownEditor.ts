@@ -19,6 +19,7 @@ import { caretPositionForRequest, repaintCaret } from "./caretPlacement";
 import type { EditorCommandApi, EnterEditRequest } from "./editorCommands";
 import { highlightMarkOutermost, highlightMarkSchema, highlightRemarkPlugin, printHighlight } from "./highlightMark";
 import { highlightNodeType } from "./highlightSpanTransform";
+import { keepImageAltText } from "./imageBlockAlt";
 import { type MarkdownChanges, markdownChanges } from "./markdownChanges";
 import { listItemView } from "./listItemView";
 import { markdownSlices } from "./markdownSlices";
@@ -82,6 +83,7 @@ function buildEditor(options: MilkdownEditorOptions, firstSlice: string, changes
           hardBreak: () => "\n",
         } as NonNullable<typeof previous.handlers>,
       }));
+      keepImageAltText(ctx);
       // The empty paragraph kept after a closing list or table belongs after the whole note,
       // not after a slice of it.
       ctx.update(trailingConfig.key, (previous) => ({
