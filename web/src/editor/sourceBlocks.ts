@@ -30,6 +30,11 @@ export function sourceBlocks(source: MarkdownSource, parseTree: (markdown: strin
     return markdown;
   };
   const sourceLine = (sliceLine: number, slice: Slice) => source.editorLineOrigins[slice.firstLine + sliceLine - 1];
+  // A block that runs to the end of the text (an unclosed fence) ends at the start of the line after.
+  const lastLineOf = (child: Root["children"][number]) => {
+    const { start, end } = child.position!;
+    return end.column === 1 && end.line > start.line ? end.line - 1 : end.line;
+  };
 
   // The parser gives one node per top-level block, none for a definition; anything else and the
   // slice counts as one block, written anew whenever the document changes.
@@ -39,7 +44,8 @@ export function sourceBlocks(source: MarkdownSource, parseTree: (markdown: strin
     const nodes = slice.nodes();
     if (shown.length !== nodes.length) {
       const firstLine = children[0]?.position!.start.line ?? 1;
-      const lastLine = children.at(-1)?.position!.end.line ?? slice.markdown.split("\n").length;
+      const last = children.at(-1);
+      const lastLine = last ? lastLineOf(last) : slice.markdown.split("\n").length;
       const markdown = nodes.map(markdownOf).join("\n");
       return [{ firstLine: sourceLine(firstLine, slice), lastLine: sourceLine(lastLine, slice), type: "", markdown }];
     }
@@ -48,7 +54,7 @@ export function sourceBlocks(source: MarkdownSource, parseTree: (markdown: strin
       const node = child.type === "definition" ? null : nodes[nodeIndex++];
       return {
         firstLine: sourceLine(child.position!.start.line, slice),
-        lastLine: sourceLine(child.position!.end.line, slice),
+        lastLine: sourceLine(lastLineOf(child), slice),
         type: node?.type.name ?? child.type,
         markdown: node ? markdownOf(node) : null,
       };
