@@ -27,6 +27,8 @@ const cases: Array<[string, string, string, string]> = [
   ["a NUL and an image's alt text and title", lines("a\u0000b", "", '![架构图](arch.png "图一")', "", "正文", ""), "正文", lines("a\u0000b", "", '![架构图](arch.png "图一")', "", "新正文", "")],
   ["style the editor would rewrite", lines("~~~", "code", "~~~", "", "___", "", "~x~ &amp; \\(c\\) https://e.org  ", "", "正文"), "正文", lines("~~~", "code", "~~~", "", "___", "", "~x~ &amp; \\(c\\) https://e.org  ", "", "新正文")],
   ["front matter", lines("---", "title: 甲", "---", "", "正文", ""), "正文", lines("---", "title: 甲", "---", "", "新正文", "")],
+  ["no line break at the end", lines("甲", "", "正文"), "正文", lines("甲", "", "新正文")],
+  ["a fence left open at the end", lines("正文", "", "```js", "x", ""), "正文", lines("新正文", "", "```js", "x", "")],
   ["a table, edited in a cell", lines("正文", "", "|a|b|", "|-|-|", "|1|格|", ""), "格", lines("正文", "", "| a | b  |", "| - | -- |", "| 1 | 新格 |", "")],
 ];
 
@@ -56,6 +58,17 @@ describe("a save keeps what the user did not change", { timeout: 60_000 }, () =>
 });
 
 describe("blocks the user adds", { timeout: 60_000 }, () => {
+  it.each([
+    ["an empty note", "", "新\n"],
+    ["a note of blank lines", "\n\n", "\n\n新\n"],
+    ["a note of definitions alone", "[a]: https://e.org\n", "[a]: https://e.org\n\n新\n"],
+  ])("writes what is typed into %s", async (_name, text, saved) => {
+    const opened = await open(text);
+    opened.editor.focusStart();
+    opened.editor.api().insertText("新");
+    expect(opened.saved()).toBe(saved);
+  });
+
   it("writes a link inserted with nothing selected as a link", async () => {
     const opened = await open("正文\n");
     opened.editor.placeCaret({ clientX: 0, clientY: 0, textSnippet: "文", textAfter: "文" });

@@ -124,7 +124,6 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
     (markdown) => builder.editor.ctx.get(remarkCtx).parse(markdown),
     (node) => serialize(node.type.schema.topNodeType.create(null, node)),
   );
-  fileBlocks.addSlice(firstSlice, () => parse(firstSlice).content.content);
   const changes = markdownChanges(fileBlocks.fileText, options.source.byteOrderMark + options.source.text, (markdown) => {
     if (!options.isReadOnly()) options.onMarkdownUpdated(markdown);
   }, isLoading);
@@ -143,7 +142,7 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
     do {
       const slice = pendingSlices.shift()!;
       const sliceNodes = parse(slice).content.content;
-      fileBlocks.addSlice(slice, () => sliceNodes);
+      fileBlocks.addSlice(slice, sliceNodes);
       nodes.push(...sliceNodes);
     } while (pendingSlices.length > 0 && performance.now() - start < budgetMs);
     const target = view();
@@ -172,6 +171,7 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
       await builder.editor.remove(unusedPlugins);
       await builder.create();
       builtDoc = view().state.doc;
+      fileBlocks.addSlice(firstSlice, builtDoc.content.content);
       if (pendingSlices.length === 0) markLoaded();
       else void loadRest();
     },

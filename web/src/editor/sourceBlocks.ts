@@ -6,7 +6,7 @@ import { type EditorBlock, type MarkdownSource, type SourceBlock, composeMarkdow
 
 export interface SourceBlocks {
   // A run of whole blocks of the editor's Markdown, in order, with the nodes the editor read from it.
-  addSlice: (markdown: string, nodes: () => readonly Node[]) => void;
+  addSlice: (markdown: string, nodes: readonly Node[]) => void;
   // The file's text for the document: untouched blocks as opened, the rest in the editor's Markdown.
   fileText: (doc: Node) => string;
 }
@@ -14,8 +14,7 @@ export interface SourceBlocks {
 interface Slice {
   markdown: string;
   firstLine: number;
-  // Read when the first save needs them: the first slice is parsed again only then.
-  nodes: () => readonly Node[];
+  nodes: readonly Node[];
 }
 
 export function sourceBlocks(source: MarkdownSource, parseTree: (markdown: string) => Root, nodeMarkdown: (node: Node) => string): SourceBlocks {
@@ -36,16 +35,16 @@ export function sourceBlocks(source: MarkdownSource, parseTree: (markdown: strin
     return end.column === 1 && end.line > start.line ? end.line - 1 : end.line;
   };
 
-  // The parser gives one node per top-level block, none for a definition; anything else and the
+  // The parser gives one node per top-level block, none for a definition; should it not, the
   // slice counts as one block, written anew whenever the document changes.
   const blocksOf = (slice: Slice): SourceBlock[] => {
     const children = parseTree(slice.markdown).children.filter((child) => child.position);
     const shown = children.filter((child) => child.type !== "definition");
-    const nodes = slice.nodes();
-    if (shown.length !== nodes.length) {
-      const firstLine = children[0]?.position!.start.line ?? 1;
-      const last = children.at(-1);
-      const lastLine = last ? lastLineOf(last) : slice.markdown.split("\n").length;
+    const { nodes } = slice;
+    // A text with no block but definitions reads as one empty paragraph, which holds nothing to keep.
+    if (shown.length !== nodes.length && shown.length > 0) {
+      const firstLine = children[0].position!.start.line;
+      const lastLine = lastLineOf(children[children.length - 1]);
       const markdown = nodes.map(markdownOf).join("\n");
       return [{ firstLine: sourceLine(firstLine, slice), lastLine: sourceLine(lastLine, slice), type: "", markdown }];
     }
