@@ -124,15 +124,23 @@ export function composeMarkdown(source: MarkdownSource, original: readonly Sourc
   const entries = arrange(original, current);
   const leading = original.length > 0 ? lines(0, original[0].firstLine) : text;
   const trailing = original.length > 0 ? text.slice(lineStarts[original[original.length - 1].lastLine + 1]) : "";
-  let output = leading;
+  const pieces: string[] = [];
+  // Whether what is written so far is nothing or ends in a line break.
+  let atLineStart = true;
+  const write = (piece: string) => {
+    if (!piece) return;
+    pieces.push(piece);
+    atLineStart = /[\r\n]$/.test(piece);
+  };
+  write(leading);
   entries.forEach((entry, index) => {
     // Only the file's last line may lack a line break, and it may now be followed.
-    if (output && !/[\r\n]$/.test(output)) output += lineEnding;
-    if (index > 0) output += separator(entries[index - 1], entry);
-    output += "kept" in entry ? blockText(entry.kept) : `${entry.written.replace(/\n/g, lineEnding)}${lineEnding}`;
+    if (!atLineStart) write(lineEnding);
+    if (index > 0) write(separator(entries[index - 1], entry));
+    write("kept" in entry ? blockText(entry.kept) : `${entry.written.replace(/\n/g, lineEnding)}${lineEnding}`);
   });
   const last = entries[entries.length - 1];
   // A file that ended without a line break still does.
-  if (last && "written" in last && !trailing && text && !/[\r\n]$/.test(text)) output = output.slice(0, -lineEnding.length);
-  return source.byteOrderMark + output + trailing;
+  if (last && "written" in last && !trailing && text && !/[\r\n]$/.test(text)) pieces.push(pieces.pop()!.slice(0, -lineEnding.length));
+  return source.byteOrderMark + pieces.join("") + trailing;
 }
