@@ -29,7 +29,8 @@ const cases: Array<[string, string, string, string]> = [
   ["front matter", lines("---", "title: 甲", "---", "", "正文", ""), "正文", lines("---", "title: 甲", "---", "", "新正文", "")],
   ["no line break at the end", lines("甲", "", "正文"), "正文", lines("甲", "", "新正文")],
   ["a fence left open at the end", lines("正文", "", "```js", "x", ""), "正文", lines("新正文", "", "```js", "x", "")],
-  ["a table, edited in a cell", lines("正文", "", "|a|b|", "|-|-|", "|1|格|", ""), "格", lines("正文", "", "| a | b  |", "| - | -- |", "| 1 | 新格 |", "")],
+  ["a table, edited in a cell", lines("正文", "", "|a|b|", "|-|-|", "|1|格|", "|2|x|", ""), "格", lines("正文", "", "|a|b|", "|-|-|", "| 1 | 新格 |", "|2|x|", "")],
+  ["the other lines of an edited paragraph", lines("See [guide][] \\(c\\) &amp;  ", "a\u0000b", "正文", "", "[guide]: https://e.org", ""), "文", lines("See [guide][] \\(c\\) &amp;  ", "a\u0000b", "正新文", "", "[guide]: https://e.org", "")],
 ];
 
 describe("a save keeps what the user did not change", { timeout: 60_000 }, () => {

@@ -102,6 +102,22 @@ function arrange(original: readonly SourceBlock[], current: readonly EditorBlock
 // The library's Markdown for one block, cleaned, without the blank lines around it.
 const writtenText = (markdown: string) => cleanEditorMarkdown(markdown).replace(/^\n+|\n+$/g, "");
 
+// Paragraphs and tables print one line per line of the file, so in one edited in place the lines
+// the edit left alone keep their bytes (escapes, entities, reference links, a table's padding).
+// Table rows are compared by their cells: the library pads every row anew when a column widens.
+const lineKeys: Record<string, (line: string) => string> = {
+  paragraph: (line) => line,
+  table: (line) => line.split("|").map((cell) => cell.trim().replace(/^(:?)-+(:?)$/, "$1-$2")).join("|"),
+};
+
+function keepUnchangedLines(fileLines: readonly string[], before: string, after: string, key: (line: string) => string): string {
+  const beforeLines = before.split("\n");
+  const afterLines = after.split("\n");
+  if (fileLines.length !== beforeLines.length) return after;
+  for (const [from, to] of matchBlocks(beforeLines.map(key), afterLines.map(key))) afterLines[to] = fileLines[from];
+  return afterLines.join("\n");
+}
+
 export function composeMarkdown(source: MarkdownSource, original: readonly SourceBlock[], current: readonly EditorBlock[]): string {
   const { text, lineStarts, lineEnding } = source;
   const lines = (from: number, to: number) => text.slice(lineStarts[from], lineStarts[to]);
@@ -121,6 +137,13 @@ export function composeMarkdown(source: MarkdownSource, original: readonly Sourc
     }
     return lineEnding;
   };
+  // A block written in place of one of its kind, with the other's untouched lines as they were.
+  const inPlace = ({ written, replaces }: { written: string; replaces: number | null }) => {
+    const key = replaces === null ? undefined : lineKeys[original[replaces].type];
+    if (!key) return written;
+    const fileLines = blockText(replaces!).replace(/(?:\r\n|\r|\n)$/, "").split(/\r\n|\r|\n/);
+    return keepUnchangedLines(fileLines, writtenText(original[replaces!].markdown!), written, key);
+  };
   const entries = arrange(original, current);
   const leading = original.length > 0 ? lines(0, original[0].firstLine) : text;
   const trailing = original.length > 0 ? text.slice(lineStarts[original[original.length - 1].lastLine + 1]) : "";
@@ -137,7 +160,7 @@ export function composeMarkdown(source: MarkdownSource, original: readonly Sourc
     // Only the file's last line may lack a line break, and it may now be followed.
     if (!atLineStart) write(lineEnding);
     if (index > 0) write(separator(entries[index - 1], entry));
-    write("kept" in entry ? blockText(entry.kept) : `${entry.written.replace(/\n/g, lineEnding)}${lineEnding}`);
+    write("kept" in entry ? blockText(entry.kept) : `${inPlace(entry).replace(/\n/g, lineEnding)}${lineEnding}`);
   });
   const last = entries[entries.length - 1];
   // A file that ended without a line break still does.
