@@ -19,7 +19,7 @@ describe("preparing Markdown for the editor", () => {
     ["fenced lines stay as they are", lines("```", "x = {", "1/ a", "```"), lines("```", "x = {", "1/ a", "```")],
     ["CR LF becomes LF", "a\r\nb", lines("a  ", "b  ")],
   ])("%s", (_name, input, output) => {
-    expect(prepareMarkdownForEditor(input)).toBe(output);
+    expect(prepareMarkdownForEditor(input).markdown).toBe(output);
   });
 });
 

@@ -1,6 +1,7 @@
 // The highlight mark and the printing rules through the editor library's real parser and printer.
 import { afterEach, describe, expect, it } from "vitest";
 import { cleanEditorMarkdown, prepareMarkdownForEditor } from "../src/editor/editorMarkdown";
+import { openMarkdownSource } from "../src/editor/markdownSource";
 import { type MilkdownEditorHandle, createMilkdownEditor } from "../src/editor/milkdownEditor";
 
 let handle: MilkdownEditorHandle | null = null;
@@ -8,14 +9,14 @@ let handle: MilkdownEditorHandle | null = null;
 async function editorFor(markdown: string) {
   const host = document.createElement("div");
   document.body.append(host);
-  handle = createMilkdownEditor({ host, markdown, isReadOnly: () => false, onMarkdownUpdated: () => undefined });
+  handle = createMilkdownEditor({ host, source: openMarkdownSource(markdown), isReadOnly: () => false, onMarkdownUpdated: () => undefined });
   await handle.create();
   return handle;
 }
 
 const roundTrip = async (markdown: string) => {
-  const editor = await editorFor(prepareMarkdownForEditor(markdown));
-  return cleanEditorMarkdown(editor.serialize(editor.parse(prepareMarkdownForEditor(markdown))));
+  const editor = await editorFor(markdown);
+  return cleanEditorMarkdown(editor.serialize(editor.parse(prepareMarkdownForEditor(markdown).markdown)));
 };
 
 afterEach(async () => {

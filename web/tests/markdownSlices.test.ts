@@ -1,8 +1,8 @@
 // A long note is cut into slices that parse to the same document as the whole note, and the editor
 // built slice by slice holds the whole note, never reports half of it, and keeps slices out of undo.
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { prepareMarkdownForEditor } from "../src/editor/editorMarkdown";
 import { markdownSlices } from "../src/editor/markdownSlices";
+import { openMarkdownSource } from "../src/editor/markdownSource";
 import { type MilkdownEditorHandle, createMilkdownEditor } from "../src/editor/milkdownEditor";
 
 const section = (index: number) =>
@@ -32,7 +32,7 @@ let handle: MilkdownEditorHandle | null = null;
 async function editorFor(markdown: string, onMarkdownUpdated = vi.fn(), readOnly = false) {
   const host = document.createElement("div");
   document.body.append(host);
-  handle = createMilkdownEditor({ host, markdown, isReadOnly: () => readOnly, onMarkdownUpdated });
+  handle = createMilkdownEditor({ host, source: openMarkdownSource(markdown), isReadOnly: () => readOnly, onMarkdownUpdated });
   await handle.create();
   return handle;
 }
@@ -60,7 +60,7 @@ describe("cutting a note into slices", { timeout: 60_000 }, () => {
 });
 
 describe("an editor built slice by slice", { timeout: 60_000 }, () => {
-  const note = prepareMarkdownForEditor(`${sections(400)}\n- 结尾的列表\n`);
+  const note = `${sections(400)}\n- 结尾的列表\n`;
 
   it.each([
     ["once the note has loaded", true],
@@ -68,7 +68,7 @@ describe("an editor built slice by slice", { timeout: 60_000 }, () => {
   ])("reports the whole note with the edit %s, and nothing before the edit", async (_name, waitForLoad) => {
     const reported = vi.fn();
     const editor = await editorFor(note, reported);
-    expect(markdownSlices(note, 4 * 1024).length).toBeGreaterThan(1);
+    expect(markdownSlices(openMarkdownSource(note).editorMarkdown, 4 * 1024).length).toBeGreaterThan(1);
     if (waitForLoad) {
       await editor.loaded;
       await new Promise((resolve) => setTimeout(resolve, 400));
@@ -78,6 +78,6 @@ describe("an editor built slice by slice", { timeout: 60_000 }, () => {
     editor.api().insertText("新");
     editor.flushChanges();
     expect(reported).toHaveBeenCalledTimes(1);
-    expect(reported.mock.calls[0][0]).toBe(editor.serialize(editor.parse(note.replace("## 第 1 节", "## 新第 1 节"))));
+    expect(reported.mock.calls[0][0]).toBe(note.replace("## 第 1 节", "## 新第 1 节"));
   });
 });

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import { repaintCaret } from "./caretPlacement";
 import type { EditorCommandApi, EnterEditRequest } from "./editorCommands";
-import { cleanEditorMarkdown, prepareMarkdownForEditor, splitFrontMatter } from "./editorMarkdown";
+import { openMarkdownSource } from "./markdownSource";
 import type { MilkdownEditorHandle } from "./milkdownEditor";
 import "./markdownEditor.css";
 
@@ -40,7 +40,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   const handleRef = useRef<MilkdownEditorHandle | null>(null);
   const destroyedRef = useRef(false);
   // The value is read once: the pane recreates the editor when it reloads a file.
-  const [{ frontMatter, body }] = useState(() => splitFrontMatter(props.value));
+  const [source] = useState(() => openMarkdownSource(props.value));
 
   // Once editable: a new note takes the caret at its start; a click on the read-only view puts it
   // at the clicked words, which may lie in a part of the note that is still loading.
@@ -63,14 +63,14 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     let handle: MilkdownEditorHandle | null = null;
     const report = (markdown: string) => {
       if (destroyedRef.current || readOnlyRef.current) return;
-      propsRef.current.onChange(frontMatter + cleanEditorMarkdown(markdown));
+      propsRef.current.onChange(markdown);
     };
     void (async () => {
       const library = await loadMarkdownEditorLibrary();
       if (destroyedRef.current) return;
       handle = library.createMilkdownEditor({
         host,
-        markdown: prepareMarkdownForEditor(body),
+        source,
         isReadOnly: () => readOnlyRef.current,
         onMarkdownUpdated: report,
       });
@@ -118,7 +118,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
 
   return (
     <>
-      {frontMatter && <pre className="editor-front-matter">{frontMatter.trimEnd()}</pre>}
+      {source.frontMatter && <pre className="editor-front-matter">{source.frontMatter.trimEnd()}</pre>}
       <div ref={hostRef} className={`milkdown-host${props.readOnly ? " is-readonly" : ""}`} />
     </>
   );

@@ -1,5 +1,6 @@
 import { forwardRef, useCallback, useImperativeHandle, useLayoutEffect, useMemo, useRef } from "react";
 import type { EditorCommandApi } from "./editorCommands";
+import { withFileLineBreaks, withLineFeeds } from "./lineBreaks";
 import { type TextEdit, type TextSelection, applyTextColor, applyTextFormatting, applyTextHeading } from "./textTransforms";
 
 export interface PlainTextEditorApi extends EditorCommandApi {
@@ -52,6 +53,9 @@ export const PlainTextEditor = forwardRef<PlainTextEditorApi, PlainTextEditorPro
   const selectionRef = useRef<TextSelection | null>(null);
   const valueRef = useRef(value);
   valueRef.current = value;
+  // The text area's own form of the text; selections and edits are in it.
+  const shown = useMemo(() => withLineFeeds(value), [value]);
+  const change = useCallback((edited: string) => onChange(withFileLineBreaks(valueRef.current, edited)), [onChange]);
 
   // The text area grows to its content and never scrolls itself: the document area does.
   const measure = useCallback(() => {
@@ -99,12 +103,12 @@ export const PlainTextEditor = forwardRef<PlainTextEditorApi, PlainTextEditorPro
       if (readOnly) return false;
       const area = areaRef.current;
       const selection = selectionRef.current ?? (area ? { start: area.selectionStart, end: area.selectionEnd } : { start: 0, end: 0 });
-      const result = edit(valueRef.current, selection);
-      onChange(result.value);
+      const result = edit(withLineFeeds(valueRef.current), selection);
+      change(result.value);
       selectOnNextFrame(result.selection);
       return true;
     },
-    [readOnly, onChange, selectOnNextFrame],
+    [readOnly, change, selectOnNextFrame],
   );
 
   useImperativeHandle(
@@ -134,16 +138,16 @@ export const PlainTextEditor = forwardRef<PlainTextEditorApi, PlainTextEditorPro
 
   return (
     <div className="plain-text-editor">
-      <MirrorText text={value} query={searchQuery} />
+      <MirrorText text={shown} query={searchQuery} />
       <textarea
         ref={areaRef}
         className="plain-text-area"
         rows={1}
         spellCheck={false}
         readOnly={readOnly}
-        value={value}
+        value={shown}
         onChange={(event) => {
-          onChange(event.target.value);
+          change(event.target.value);
           requestAnimationFrame(measure);
         }}
         onBlur={remember}

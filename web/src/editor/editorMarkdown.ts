@@ -13,19 +13,31 @@ function isCodeRun(run: readonly string[]): boolean {
   return run.length >= 2 || startsWithDeclarationWord(run[0]) || /[{}[\]]/.test(run.join("\n"));
 }
 
-export function prepareMarkdownForEditor(text: string): string {
+export interface PreparedMarkdown {
+  markdown: string;
+  // For each line of `markdown`, the line of the input it stands for (the fence lines put around
+  // a code-like run stand for the run's first and last line).
+  lineOrigins: number[];
+}
+
+export function prepareMarkdownForEditor(text: string): PreparedMarkdown {
   const lines = text.replace(/\r\n/g, "\n").split("\n");
   const output: string[] = [];
+  const lineOrigins: number[] = [];
+  const push = (line: string, origin: number) => {
+    output.push(line);
+    lineOrigins.push(origin);
+  };
   let insideFence = false;
   for (let index = 0; index < lines.length; index += 1) {
     const line = lines[index];
     if (isFenceLine(line)) {
       insideFence = !insideFence;
-      output.push(line);
+      push(line, index);
       continue;
     }
     if (insideFence) {
-      output.push(line);
+      push(line, index);
       continue;
     }
     const fixed = fixNumbering(line);
@@ -37,14 +49,16 @@ export function prepareMarkdownForEditor(text: string): string {
         run.push(fixNumbering(next));
       }
       if (isCodeRun(run)) {
-        output.push("```text", ...run, "```");
+        push("```text", index);
+        run.forEach((runLine, offset) => push(runLine, index + offset));
+        push("```", index + run.length - 1);
         index += run.length - 1;
         continue;
       }
     }
-    output.push(needsHardBreak(fixed) ? `${fixed}  ` : fixed);
+    push(needsHardBreak(fixed) ? `${fixed}  ` : fixed, index);
   }
-  return output.join("\n");
+  return { markdown: output.join("\n"), lineOrigins };
 }
 
 // Empty highlight spans go, except inside inline code, where they are the code's own text.

@@ -2,8 +2,6 @@
 // long, so it runs once typing pauses, never when the editor is created, and at once on demand
 // (before a save that cannot wait). Nothing is reported while the note is still being loaded:
 // half a note must never reach the disk.
-import { serializerCtx } from "@milkdown/kit/core";
-import type { Ctx } from "@milkdown/kit/ctx";
 import type { Node } from "@milkdown/kit/prose/model";
 import { Plugin, PluginKey } from "@milkdown/kit/prose/state";
 import type { EditorView } from "@milkdown/kit/prose/view";
@@ -19,29 +17,33 @@ export interface MarkdownChanges {
   markUnchanged: () => void;
 }
 
-export function markdownChanges(onMarkdown: (markdown: string) => void, isLoading: () => boolean): MarkdownChanges {
-  let ctx: Ctx | null = null;
+// `openedMarkdown` is what the file held when opened: a document that prints as that is no edit.
+export function markdownChanges(
+  toMarkdown: (doc: Node) => string,
+  openedMarkdown: string,
+  onMarkdown: (markdown: string) => void,
+  isLoading: () => boolean,
+): MarkdownChanges {
   let view: EditorView | null = null;
   let reportedDoc: Node | null = null;
-  let lastMarkdown: string | null = null;
+  let lastMarkdown = openedMarkdown;
   let timer: number | undefined;
 
   const report = (): string | null => {
     window.clearTimeout(timer);
     timer = undefined;
-    if (!ctx || !view || view.isDestroyed || isLoading()) return null;
+    if (!view || view.isDestroyed || isLoading()) return null;
     const { doc } = view.state;
     if (doc === reportedDoc || (reportedDoc && doc.eq(reportedDoc))) return null;
     reportedDoc = doc;
-    const markdown = ctx.get(serializerCtx)(doc);
+    const markdown = toMarkdown(doc);
     if (markdown === lastMarkdown) return null;
     lastMarkdown = markdown;
     onMarkdown(markdown);
     return markdown;
   };
 
-  const plugin = $prose((pluginCtx) => {
-    ctx = pluginCtx;
+  const plugin = $prose(() => {
     return new Plugin({
       key: new PluginKey("QUILLORA_MARKDOWN_CHANGES"),
       view: (editorView) => {

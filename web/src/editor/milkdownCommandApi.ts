@@ -81,7 +81,11 @@ export function createMilkdownCommandApi(editor: Editor, afterCommand: () => voi
       case "link": {
         const href = linkAddressOf(argument);
         if (target.state.selection.empty) {
-          target.dispatch(target.state.tr.insertText(`[${linkPlaceholderText}](${href})`));
+          // Linked words, selected for typing over: Markdown text typed here would be escaped as text.
+          const { from } = target.state.selection;
+          const words = schema.text(linkPlaceholderText, [schema.marks.link.create({ href })]);
+          const tr = target.state.tr.replaceSelectionWith(words, false);
+          target.dispatch(tr.setSelection(TextSelection.create(tr.doc, from, from + linkPlaceholderText.length)));
           return true;
         }
         return call("ToggleLink", { href });

@@ -4,7 +4,7 @@ import { CrepeBuilder } from "@milkdown/crepe/builder";
 import { cursor } from "@milkdown/crepe/feature/cursor";
 import { imageBlock } from "@milkdown/crepe/feature/image-block";
 import { table } from "@milkdown/crepe/feature/table";
-import { editorViewCtx, editorViewOptionsCtx, parserCtx, remarkStringifyOptionsCtx, serializerCtx } from "@milkdown/kit/core";
+import { editorViewCtx, editorViewOptionsCtx, parserCtx, remarkCtx, remarkStringifyOptionsCtx, serializerCtx } from "@milkdown/kit/core";
 import { listener } from "@milkdown/kit/plugin/listener";
 import { trailingConfig } from "@milkdown/kit/plugin/trailing";
 import { syncHeadingIdPlugin } from "@milkdown/kit/preset/commonmark";
@@ -19,15 +19,19 @@ import { caretPositionForRequest, repaintCaret } from "./caretPlacement";
 import type { EditorCommandApi, EnterEditRequest } from "./editorCommands";
 import { highlightMarkOutermost, highlightMarkSchema, highlightRemarkPlugin, printHighlight } from "./highlightMark";
 import { highlightNodeType } from "./highlightSpanTransform";
+import { keepImageAltText } from "./imageBlockAlt";
 import { type MarkdownChanges, markdownChanges } from "./markdownChanges";
 import { listItemView } from "./listItemView";
 import { markdownSlices } from "./markdownSlices";
+import type { MarkdownSource } from "./markdownSource";
 import { createMilkdownCommandApi } from "./milkdownCommandApi";
+import { sourceBlocks } from "./sourceBlocks";
 
 export interface MilkdownEditorOptions {
   host: HTMLElement;
-  markdown: string;
+  source: MarkdownSource;
   isReadOnly: () => boolean;
+  // Receives the file's whole new text after an edit.
   onMarkdownUpdated: (markdown: string) => void;
 }
 
@@ -79,6 +83,7 @@ function buildEditor(options: MilkdownEditorOptions, firstSlice: string, changes
           hardBreak: () => "\n",
         } as NonNullable<typeof previous.handlers>,
       }));
+      keepImageAltText(ctx);
       // The empty paragraph kept after a closing list or table belongs after the whole note,
       // not after a slice of it.
       ctx.update(trailingConfig.key, (previous) => ({
@@ -109,14 +114,20 @@ const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEditorHandle {
   const view = (): EditorView => builder.editor.ctx.get(editorViewCtx);
-  const [firstSlice, ...rest] = markdownSlices(options.markdown, sliceChars);
+  const [firstSlice, ...rest] = markdownSlices(options.source.editorMarkdown, sliceChars);
   const pendingSlices = rest;
   const isLoading = () => pendingSlices.length > 0;
-  const changes = markdownChanges((markdown) => {
+  const parse = (markdown: string) => builder.editor.ctx.get(parserCtx)(markdown);
+  const serialize = (doc: Node) => builder.editor.ctx.get(serializerCtx)(doc);
+  const fileBlocks = sourceBlocks(
+    options.source,
+    (markdown) => builder.editor.ctx.get(remarkCtx).parse(markdown),
+    (node) => serialize(node.type.schema.topNodeType.create(null, node)),
+  );
+  const changes = markdownChanges(fileBlocks.fileText, options.source.byteOrderMark + options.source.text, (markdown) => {
     if (!options.isReadOnly()) options.onMarkdownUpdated(markdown);
   }, isLoading);
   const builder = buildEditor(options, firstSlice, changes, isLoading);
-  const parse = (markdown: string) => builder.editor.ctx.get(parserCtx)(markdown);
   let commandApi: EditorCommandApi | null = null;
   // The document as this editor last built it: any other document means the user edited.
   let builtDoc: Node | null = null;
@@ -127,13 +138,17 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
   // Appends slices for up to `budgetMs` after the document's end, outside the undo history.
   const appendSlices = (budgetMs: number) => {
     const start = performance.now();
-    const blocks: Node[] = [];
-    do blocks.push(...parse(pendingSlices.shift()!).content.content);
-    while (pendingSlices.length > 0 && performance.now() - start < budgetMs);
+    const nodes: Node[] = [];
+    do {
+      const slice = pendingSlices.shift()!;
+      const sliceNodes = parse(slice).content.content;
+      fileBlocks.addSlice(slice, sliceNodes);
+      nodes.push(...sliceNodes);
+    } while (pendingSlices.length > 0 && performance.now() - start < budgetMs);
     const target = view();
     if (target.state.doc !== builtDoc) editedWhileLoading = true;
     const { tr } = target.state;
-    target.dispatch(tr.insert(tr.doc.content.size, Fragment.from(blocks)).setMeta("addToHistory", false));
+    target.dispatch(tr.insert(tr.doc.content.size, Fragment.from(nodes)).setMeta("addToHistory", false));
     builtDoc = target.state.doc;
     if (pendingSlices.length > 0) return;
     if (editedWhileLoading) changes.flush();
@@ -156,6 +171,7 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
       await builder.editor.remove(unusedPlugins);
       await builder.create();
       builtDoc = view().state.doc;
+      fileBlocks.addSlice(firstSlice, builtDoc.content.content);
       if (pendingSlices.length === 0) markLoaded();
       else void loadRest();
     },
@@ -185,6 +201,6 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
       changes.flush();
     },
     parse,
-    serialize: (doc) => builder.editor.ctx.get(serializerCtx)(doc),
+    serialize,
   };
 }

@@ -1,0 +1,169 @@
+// A note's text as it was opened, and the text a save writes: the blocks the user left alone go
+// back byte for byte with the lines around them (line endings, blank runs, a byte-order mark, the
+// file's own Markdown style); only blocks the user changed, added or moved are written from the
+// editor's Markdown, cleaned, in the file's line ending.
+import { matchBlocks } from "./blockMatching";
+import { cleanEditorMarkdown, prepareMarkdownForEditor, splitFrontMatter } from "./editorMarkdown";
+
+const byteOrderMark = "\uFEFF";
+const lineBreak = /\r\n|\r|\n/g;
+
+export interface MarkdownSource {
+  // The file's text after any leading byte-order mark, which goes back in front of every save.
+  text: string;
+  byteOrderMark: string;
+  // The file's first line ending: blocks written anew use it.
+  lineEnding: string;
+  // Where each line of `text` starts, then `text.length`.
+  lineStarts: number[];
+  frontMatter: string;
+  // What the editor reads, and for each of its lines the line of `text` it stands for.
+  editorMarkdown: string;
+  editorLineOrigins: number[];
+}
+
+export function openMarkdownSource(fileText: string): MarkdownSource {
+  const bom = fileText.startsWith(byteOrderMark) ? byteOrderMark : "";
+  const text = fileText.slice(bom.length);
+  const lineStarts = [0, ...Array.from(text.matchAll(lineBreak), (match) => match.index + match[0].length)];
+  if (lineStarts[lineStarts.length - 1] !== text.length) lineStarts.push(text.length);
+  const { frontMatter, body } = splitFrontMatter(text.replace(lineBreak, "\n"));
+  const bodyFirstLine = frontMatter.split("\n").length - 1;
+  const prepared = prepareMarkdownForEditor(body);
+  return {
+    text,
+    byteOrderMark: bom,
+    lineEnding: /\r\n|\r|\n/.exec(text)?.[0] ?? "\n",
+    lineStarts,
+    frontMatter,
+    editorMarkdown: prepared.markdown,
+    editorLineOrigins: prepared.lineOrigins.map((line) => line + bodyFirstLine),
+  };
+}
+
+// A top-level block of the note as opened: its lines of the source text, its node type and the
+// editor's Markdown for it (null for a block the editor shows nothing of, a link reference
+// definition, which is then always kept).
+export interface SourceBlock {
+  firstLine: number;
+  lastLine: number;
+  type: string;
+  markdown: string | null;
+}
+
+// A top-level block of the document being saved.
+export interface EditorBlock {
+  type: string;
+  markdown: string;
+}
+
+type Entry = { kept: number } | { written: string; replaces: number | null };
+
+// The blocks to write: the kept ones in place, the others where the blocks they replace stood.
+function arrange(original: readonly SourceBlock[], current: readonly EditorBlock[]): Entry[] {
+  const shown = original.flatMap((block, index) => (block.markdown === null ? [] : [index]));
+  const pairs = matchBlocks(
+    shown.map((index) => original[index].markdown!),
+    current.map((block) => block.markdown),
+  );
+  const entries: Entry[] = [];
+  let nextOriginal = 0;
+  let nextCurrent = 0;
+  // The current blocks up to `currentEnd` are written where the first original block up to
+  // `originalEnd` they replace stood; definitions there stay.
+  const takeRun = (originalEnd: number, currentEnd: number) => {
+    const written = current.slice(nextCurrent, currentEnd).flatMap((block) => {
+      const text = writtenText(block.markdown);
+      return text ? [{ text, type: block.type }] : [];
+    });
+    nextCurrent = currentEnd;
+    const range = original.slice(nextOriginal, originalEnd).map((block, offset) => ({ block, index: nextOriginal + offset }));
+    nextOriginal = originalEnd;
+    const removed = range.filter(({ block }) => block.markdown !== null);
+    // One block in place of one of its kind may keep the lines that stood around the old one.
+    const oneForOne = written.length === 1 && removed.length === 1 && written[0].type === removed[0].block.type;
+    const writtenEntries = written.map(({ text }) => ({ written: text, replaces: oneForOne ? removed[0].index : null }));
+    for (const { block, index } of range) {
+      if (block.markdown === null) entries.push({ kept: index });
+      else if (index === removed[0].index) entries.push(...writtenEntries);
+    }
+    if (removed.length === 0) entries.push(...writtenEntries);
+  };
+  for (const [shownIndex, currentIndex] of pairs) {
+    takeRun(shown[shownIndex], currentIndex);
+    entries.push({ kept: shown[shownIndex] });
+    nextOriginal += 1;
+    nextCurrent += 1;
+  }
+  takeRun(original.length, current.length);
+  return entries;
+}
+
+// The library's Markdown for one block, cleaned, without the blank lines around it.
+const writtenText = (markdown: string) => cleanEditorMarkdown(markdown).replace(/^\n+|\n+$/g, "");
+
+// Paragraphs and tables print one line per line of the file, so in one edited in place the lines
+// the edit left alone keep their bytes (escapes, entities, reference links, a table's padding).
+// Table rows are compared by their cells: the library pads every row anew when a column widens.
+const lineKeys: Record<string, (line: string) => string> = {
+  paragraph: (line) => line,
+  table: (line) => line.split("|").map((cell) => cell.trim().replace(/^(:?)-+(:?)$/, "$1-$2")).join("|"),
+};
+
+function keepUnchangedLines(fileLines: readonly string[], before: string, after: string, key: (line: string) => string): string {
+  const beforeLines = before.split("\n");
+  const afterLines = after.split("\n");
+  if (fileLines.length !== beforeLines.length) return after;
+  for (const [from, to] of matchBlocks(beforeLines.map(key), afterLines.map(key))) afterLines[to] = fileLines[from];
+  return afterLines.join("\n");
+}
+
+export function composeMarkdown(source: MarkdownSource, original: readonly SourceBlock[], current: readonly EditorBlock[]): string {
+  const { text, lineStarts, lineEnding } = source;
+  const lines = (from: number, to: number) => text.slice(lineStarts[from], lineStarts[to]);
+  const blockText = (index: number) => lines(original[index].firstLine, original[index].lastLine + 1);
+  // The lines between a block and the next one; none after the last block (that is the file's end).
+  const gapAfter = (index: number) => (index >= 0 && index + 1 < original.length ? lines(original[index].lastLine + 1, original[index + 1].firstLine) : "");
+  const separator = (previous: Entry, next: Entry): string => {
+    if ("kept" in previous && "kept" in next && next.kept === previous.kept + 1) return gapAfter(previous.kept);
+    // Two blocks may touch only where they touched before; anywhere else one blank line parts them.
+    if ("kept" in previous) {
+      const gap = gapAfter(previous.kept);
+      return gap || ("written" in next && next.replaces === previous.kept + 1) ? gap : lineEnding;
+    }
+    if ("kept" in next) {
+      const gap = gapAfter(next.kept - 1);
+      return gap || previous.replaces === next.kept - 1 ? gap : lineEnding;
+    }
+    return lineEnding;
+  };
+  // A block written in place of one of its kind, with the other's untouched lines as they were.
+  const inPlace = ({ written, replaces }: { written: string; replaces: number | null }) => {
+    const key = replaces === null ? undefined : lineKeys[original[replaces].type];
+    if (!key) return written;
+    const fileLines = blockText(replaces!).replace(/(?:\r\n|\r|\n)$/, "").split(/\r\n|\r|\n/);
+    return keepUnchangedLines(fileLines, writtenText(original[replaces!].markdown!), written, key);
+  };
+  const entries = arrange(original, current);
+  const leading = original.length > 0 ? lines(0, original[0].firstLine) : text;
+  const trailing = original.length > 0 ? text.slice(lineStarts[original[original.length - 1].lastLine + 1]) : "";
+  const pieces: string[] = [];
+  // Whether what is written so far is nothing or ends in a line break.
+  let atLineStart = true;
+  const write = (piece: string) => {
+    if (!piece) return;
+    pieces.push(piece);
+    atLineStart = /[\r\n]$/.test(piece);
+  };
+  write(leading);
+  entries.forEach((entry, index) => {
+    // Only the file's last line may lack a line break, and it may now be followed.
+    if (!atLineStart) write(lineEnding);
+    if (index > 0) write(separator(entries[index - 1], entry));
+    write("kept" in entry ? blockText(entry.kept) : `${inPlace(entry).replace(/\n/g, lineEnding)}${lineEnding}`);
+  });
+  const last = entries[entries.length - 1];
+  // A file that ended without a line break still does.
+  if (last && "written" in last && !trailing && text && !/[\r\n]$/.test(text)) pieces.push(pieces.pop()!.slice(0, -lineEnding.length));
+  return source.byteOrderMark + pieces.join("") + trailing;
+}
