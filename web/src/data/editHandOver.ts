@@ -1,11 +1,18 @@
-// Before a save that cannot wait (the window closing, the page going away), the mounted editor
-// reports an edit its library has not announced yet.
-let flushPendingEdit: (() => void) | null = null;
+// The one hand-over point for edits the editing surface has not reported yet (the Markdown
+// editor turns its document into text only after a pause in typing). Every action that reads
+// the open text or changes what is shown calls `takeUnreportedEdits` first, so the store holds
+// every typed key before it is read.
+import { registerReset } from "./storeReset";
 
-export function registerPendingEditFlush(flush: (() => void) | null): void {
-  flushPendingEdit = flush;
+let handOver: (() => void) | null = null;
+
+// The mounted editing surface registers its hand-over; null when it goes away.
+export function registerEditHandOver(reportNow: (() => void) | null): void {
+  handOver = reportNow;
 }
 
-export function flushPendingEditIntoStore(): void {
-  flushPendingEdit?.();
+registerReset(() => registerEditHandOver(null));
+
+export function takeUnreportedEdits(): void {
+  handOver?.();
 }

@@ -1,6 +1,6 @@
 // Reports the document's Markdown a moment after the last edit. Serialising a long note takes
 // long, so it runs once typing pauses, never when the editor is created, and at once on demand
-// (before a save that cannot wait). Nothing is reported while the note is still being loaded:
+// (before anything reads the note's text). That an edit happened is told at once (`onEdit`). Nothing is reported while the note is still being loaded:
 // half a note must never reach the disk.
 import { serializerCtx } from "@milkdown/kit/core";
 import type { Ctx } from "@milkdown/kit/ctx";
@@ -19,7 +19,7 @@ export interface MarkdownChanges {
   markUnchanged: () => void;
 }
 
-export function markdownChanges(onMarkdown: (markdown: string) => void, isLoading: () => boolean): MarkdownChanges {
+export function markdownChanges(onMarkdown: (markdown: string) => void, onEdit: () => void, isLoading: () => boolean): MarkdownChanges {
   let ctx: Ctx | null = null;
   let view: EditorView | null = null;
   let reportedDoc: Node | null = null;
@@ -50,6 +50,7 @@ export function markdownChanges(onMarkdown: (markdown: string) => void, isLoadin
         return {
           update: (updated, previous) => {
             if (updated.state.doc.eq(previous.doc)) return;
+            onEdit();
             window.clearTimeout(timer);
             timer = window.setTimeout(report, reportDelayMs);
           },

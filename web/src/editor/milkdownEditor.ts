@@ -29,6 +29,8 @@ export interface MilkdownEditorOptions {
   markdown: string;
   isReadOnly: () => boolean;
   onMarkdownUpdated: (markdown: string) => void;
+  // Called at every edit, before its Markdown is made.
+  onEdited?: () => void;
 }
 
 export interface MilkdownEditorHandle {
@@ -39,10 +41,11 @@ export interface MilkdownEditorHandle {
   destroy: () => Promise<void>;
   api: () => EditorCommandApi;
   refreshEditable: () => void;
-  focusStart: () => void;
+  // Caret at the start; `typedAhead` (keys typed before the editor was ready) goes in there.
+  focusStart: (typedAhead?: string) => void;
   placeCaret: (request: EnterEditRequest) => void;
   // Reports an edit not reported yet at once (the report waits for a pause in typing), after
-  // taking in whatever of the note has not been loaded yet.
+  // taking in whatever of the note has not been loaded yet, unless the user has not touched it.
   flushChanges: () => void;
   parse: (markdown: string) => Node;
   serialize: (doc: Node) => string;
@@ -112,9 +115,12 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
   const [firstSlice, ...rest] = markdownSlices(options.markdown, sliceChars);
   const pendingSlices = rest;
   const isLoading = () => pendingSlices.length > 0;
-  const changes = markdownChanges((markdown) => {
-    if (!options.isReadOnly()) options.onMarkdownUpdated(markdown);
-  }, isLoading);
+  // Slices of the note going in are no edit of the user's.
+  let appending = false;
+  const onEdit = () => {
+    if (!appending) options.onEdited?.();
+  };
+  const changes = markdownChanges(options.onMarkdownUpdated, onEdit, isLoading);
   const builder = buildEditor(options, firstSlice, changes, isLoading);
   const parse = (markdown: string) => builder.editor.ctx.get(parserCtx)(markdown);
   let commandApi: EditorCommandApi | null = null;
@@ -133,7 +139,12 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
     const target = view();
     if (target.state.doc !== builtDoc) editedWhileLoading = true;
     const { tr } = target.state;
-    target.dispatch(tr.insert(tr.doc.content.size, Fragment.from(blocks)).setMeta("addToHistory", false));
+    appending = true;
+    try {
+      target.dispatch(tr.insert(tr.doc.content.size, Fragment.from(blocks)).setMeta("addToHistory", false));
+    } finally {
+      appending = false;
+    }
     builtDoc = target.state.doc;
     if (pendingSlices.length > 0) return;
     if (editedWhileLoading) changes.flush();
@@ -166,11 +177,18 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
     },
     api: () => (commandApi ??= createMilkdownCommandApi(builder.editor, () => repaintCaret(options.host))),
     refreshEditable: () => view().setProps({ editable: () => !options.isReadOnly() }),
-    focusStart: () => {
+    focusStart: (typedAhead = "") => {
       const target = view();
       target.focus();
       const position = Math.min(1, target.state.doc.content.size);
       target.dispatch(target.state.tr.setSelection(TextSelection.create(target.state.doc, position)));
+      if (!typedAhead) return;
+      const { tr } = target.state;
+      typedAhead.split("\n").forEach((line, index) => {
+        if (index > 0) tr.split(tr.selection.from);
+        if (line) tr.insertText(line);
+      });
+      target.dispatch(tr);
     },
     placeCaret: (request) => {
       const target = view();
@@ -181,7 +199,10 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
       repaintCaret(options.host);
     },
     flushChanges: () => {
-      if (builder.editor.status === "Created") completeNow();
+      if (builder.editor.status !== "Created") return;
+      const untouchedWhileLoading = isLoading() && !editedWhileLoading && view().state.doc === builtDoc;
+      if (untouchedWhileLoading) return;
+      completeNow();
       changes.flush();
     },
     parse,

@@ -13,7 +13,8 @@ import { applyEdit } from "./documentScroll";
 import { editorPaneStore } from "./editorPaneStore";
 import { ImagePreview } from "./ImagePreview";
 import { type DocumentView as DocumentViewKind, tooLargeToEditText } from "./openFile";
-import { registerPendingEditFlush } from "./pendingEditFlush";
+import { takeHeldKeys } from "./typeAhead";
+import { registerEditHandOver } from "../../data/editHandOver";
 
 interface DocumentViewProps {
   file: FileEntry;
@@ -40,13 +41,15 @@ function MarkdownEditorView({ file, beingEdited, areaRef }: Pick<DocumentViewPro
         value={value}
         readOnly={!beingEdited}
         autoFocusStart={pending}
+        takeTypedAhead={takeHeldKeys}
         initialSelectionCoords={request}
         onChange={onChange}
+        onEdited={() => openDocumentStore.getState().markEdited(file.id)}
         onReady={(api) => toolbarTargetStore.getState().setDocumentApi(api)}
         onShown={() => setShown(true)}
         onVisualReady={() => editorPaneStore.getState().setVisuallyReadyFileId(file.id)}
         onInitialSelectionApplied={() => editorPaneStore.getState().setEnterEditRequest(null)}
-        onFlushReady={registerPendingEditFlush}
+        onFlushReady={registerEditHandOver}
       />
     </div>
   );
