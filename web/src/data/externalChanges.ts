@@ -57,11 +57,13 @@ export function followExternalChanges(rootPaths: readonly string[]): () => void 
 
   const onEvent = async (event: FileWatchEvent) => {
     if ((await isOwnEcho(event)) || ended) return;
+    const documents = openDocumentStore.getState();
+    // Any text the app holds for a changed file is now older than the disk: whichever save
+    // writes it next keeps the other program's version as a backup first.
+    const loaded = new Set(Object.values(documents.loadedPaths));
+    for (const path of event.paths) if (loaded.has(path)) documents.markChangedOnDisk(path);
     const open = openFile();
-    if (open && event.paths.includes(open.path)) {
-      openDocumentStore.getState().markChangedOnDisk(open.path);
-      openDocumentStore.getState().setSaveStatus("external-changed");
-    }
+    if (open && event.paths.includes(open.path)) documents.setSaveStatus("external-changed");
     for (const path of event.paths) changedPaths.add(path);
     clearTimeout(settleTimer);
     settleTimer = setTimeout(() => void settle(), settleDelayMs);

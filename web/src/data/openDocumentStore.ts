@@ -157,6 +157,10 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
     announce<FileSavedDetail>(fileSavedEvent, { path, updatedAt, size });
   };
 
+  // A text taken from the disk over the one an editor shows: that editor is made anew.
+  const takeDiskRevision = (fileId: string) =>
+    set((state) => ({ diskRevisions: { ...state.diskRevisions, [fileId]: (state.diskRevisions[fileId] ?? 0) + 1 } }));
+
   const forgetChangeOnDisk = (path: string) =>
     set((state) => ({ changedOnDiskPaths: state.changedOnDiskPaths.filter((changed) => changed !== path) }));
 
@@ -177,19 +181,19 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
     ...initialFields(),
 
     openFile(fileId) {
-      const { contents, savedContents } = get();
-      const dirty = contents[fileId] !== undefined && savedContents[fileId] !== undefined && contents[fileId] !== savedContents[fileId];
-      set({ activeFileId: fileId, saveStatus: dirty ? "dirty" : "idle", savedAt: null });
+      takeUnreportedEdits();
+      set({ activeFileId: fileId, saveStatus: holdsUnsavedEdits(fileId, get()) ? "dirty" : "idle", savedAt: null });
     },
 
     async requestOpenFile(fileId, fileEntries) {
-      takeUnreportedEdits();
       const activeId = get().activeFileId;
       if (activeId !== null && activeId !== fileId) {
         const active = fileEntries.find((entry) => entry.id === activeId) ?? fileEntries.find((entry) => entry.path === activeId);
         // A file no longer listed (another program moved it away) keeps its words at its old path.
         const savePath = active ? (active.editable ? active.path : undefined) : get().loadedPaths[activeId];
-        if (savePath !== undefined && holdsUnsavedEdits(activeId, get()) && !(await get().saveFileContent(activeId, savePath))) return false;
+        // Again while keys typed during a save are still waiting: none is left behind.
+        const unsaved = () => (takeUnreportedEdits(), holdsUnsavedEdits(activeId, get()));
+        while (savePath !== undefined && unsaved()) if (!(await get().saveFileContent(activeId, savePath))) return false;
       }
       get().openFile(fileId);
       return true;
@@ -252,6 +256,7 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
         if (text === undefined) {
           text = await commandClient.readTextFile(path, fileId);
           fullContentStore.getState().upsertContent({ path, updatedAt }, text);
+          forgetChangeOnDisk(path);
         }
         recordText(fileId, path, text, updatedAt ?? cached?.updatedAt ?? null);
         if (get().activeFileId === fileId) set({ saveStatus: "idle" });
@@ -329,7 +334,9 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
     },
 
     hydrateContentAsSaved(fileId, path, text) {
+      const shown = get().contents[fileId];
       recordText(fileId, path, text, null);
+      if (shown !== undefined && shown !== text) takeDiskRevision(fileId);
       set((state) => (state.activeFileId === fileId && state.saveStatus !== "dirty" ? { saveStatus: "idle" } : {}));
     },
 
@@ -388,7 +395,7 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       fullContentStore.getState().upsertContent({ path }, text);
       if (text === shown) return;
       recordText(fileId, path, text, null);
-      set((state) => ({ diskRevisions: { ...state.diskRevisions, [fileId]: (state.diskRevisions[fileId] ?? 0) + 1 } }));
+      takeDiskRevision(fileId);
     },
 
     setSaveStatus(status) {

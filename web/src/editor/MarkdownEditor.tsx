@@ -107,6 +107,8 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       void placeCaretForEditing();
     })();
     return () => {
+      // Keys not reported yet go to the store before the editor goes away.
+      handleRef.current?.flushChanges();
       destroyedRef.current = true;
       handleRef.current = null;
       propsRef.current.onReady?.(null);

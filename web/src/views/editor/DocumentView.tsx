@@ -32,7 +32,17 @@ function MarkdownEditorView({ file, beingEdited, areaRef }: Pick<DocumentViewPro
   // A long note shows its first part while the rest loads; the pane counts it ready when all of it is in.
   const [shown, setShown] = useState(false);
   const visuallyReady = useStore(editorPaneStore, (state) => state.visuallyReadyFileId === file.id);
-  const onChange = useCallback((text: string) => applyEdit(areaRef.current, file.id, text), [areaRef, file.id]);
+  // The disk version this editor was built from: keys it reports after the store took a newer
+  // one are saved over that one only after it was backed up.
+  const [builtOnRevision] = useState(() => openDocumentStore.getState().diskRevisions[file.id] ?? 0);
+  const onChange = useCallback(
+    (text: string) => {
+      const documents = openDocumentStore.getState();
+      if ((documents.diskRevisions[file.id] ?? 0) !== builtOnRevision) documents.markChangedOnDisk(file.path);
+      applyEdit(areaRef.current, file.id, text);
+    },
+    [areaRef, file.id, file.path, builtOnRevision],
+  );
   const loadingState = !shown ? " is-preparing" : visuallyReady ? "" : " is-loading-rest";
   return (
     <div className={`markdown-editor-frame${loadingState}`}>
