@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <regex>
+
 using namespace quillora;
 using namespace quillora::testing;
 
@@ -127,6 +130,24 @@ TEST_F(SettingsFile, DamagedFilesFailWithLineAndColumnAndStayUntouched)
             << c.content << " -> " << loaded.error().message;
         EXPECT_EQ(read_bytes(file), c.content);
     }
+}
+
+TEST_F(SettingsFile, ASaveSetsUnreadableSettingsAsideBesideThemAndNeverWritesOverThem)
+{
+    home.write("config/com.velmo.quillora/quillora-config.json", "{}");
+    ASSERT_TRUE(save_app_config(AppConfig {}).ok());
+    ASSERT_TRUE(save_app_config(AppConfig {}).ok());
+    std::vector<std::string> set_aside;
+    for (auto const& entry : std::filesystem::directory_iterator(home.child("config/com.velmo.quillora"))) {
+        std::string const name = entry.path().filename().string();
+        if (name != "quillora-config.json")
+            set_aside.push_back(name);
+    }
+    // Only the unreadable version is kept, once: "quillora-config.YYYYMMDD-HHMMSS.json".
+    ASSERT_EQ(set_aside.size(), 1u);
+    EXPECT_TRUE(std::regex_match(set_aside[0], std::regex(R"(quillora-config\.\d{8}-\d{6}\.json)"))) << set_aside[0];
+    EXPECT_EQ(read_bytes(home.child("config/com.velmo.quillora/" + set_aside[0])), "{}");
+    EXPECT_TRUE(load_app_config().ok());
 }
 
 TEST_F(SettingsFile, OnlyRootFoldersLoadsAsDefaultsAndInvalidUtf8IsRefused)

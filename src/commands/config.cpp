@@ -3,6 +3,7 @@
 #include "models/record_file.h"
 #include "utils/atomic_file.h"
 #include "utils/file_io.h"
+#include "utils/time.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -50,9 +51,26 @@ Result<AppConfig> load_app_config()
     return config.value_or(AppConfig {});
 }
 
+// Settings that cannot be read are the user's to recover: before a save they are set aside
+// beside themselves under a local-time name, as backups are named, never written over.
+Result<void> set_aside_unreadable_settings(std::string const& path)
+{
+    if (!entry_exists(path) || load_app_config().ok())
+        return {};
+    std::string const stamp = local_backup_stamp();
+    std::string const folder = path.substr(0, path.rfind('/'));
+    for (int counter = 0; counter <= 999; ++counter) {
+        std::string const candidate = folder + "/quillora-config." + stamp + (counter > 0 ? "-" + std::to_string(counter) : "") + ".json";
+        if (TRY(rename_to_new_name(path, candidate)) == CreateOutcome::Created)
+            return {};
+    }
+    return make_error("无法生成唯一备份文件名");
+}
+
 Result<void> save_app_config(AppConfig const& config)
 {
     std::string path = TRY(config_path());
+    TRY_VOID(set_aside_unreadable_settings(path));
     return atomic_replace_file(path, dump_pretty(to_json(config)));
 }
 

@@ -47,14 +47,6 @@ std::string backup_name(NameParts const& parts, std::string const& stamp, int co
     return insert_before_extension(parts, "." + stamp + (counter > 0 ? "-" + std::to_string(counter) : ""));
 }
 
-std::string local_backup_stamp()
-{
-    struct tm const now = local_now();
-    char stamp[32];
-    std::size_t length = strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &now);
-    return std::string(stamp, length);
-}
-
 }
 
 Result<std::string> read_text_file(std::string const& path)

@@ -98,4 +98,12 @@ struct tm local_now()
     return parts;
 }
 
+std::string local_backup_stamp()
+{
+    struct tm const now = local_now();
+    char stamp[32];
+    std::size_t length = strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &now);
+    return std::string(stamp, length);
+}
+
 }

@@ -17,4 +17,7 @@ std::string now_rfc3339();
 // The local wall-clock time now, in the zone TZ names at this moment.
 struct tm local_now();
 
+// The local time now as backup names carry it: "%Y%m%d-%H%M%S".
+std::string local_backup_stamp();
+
 }

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { commandClient } from "../src/data/commandClient";
+import { registerEditHandOver } from "../src/data/editHandOver";
 import { followExternalChanges, settleDelayMs } from "../src/data/externalChanges";
 import { missingBackupSourceMessage, openDocumentStore } from "../src/data/openDocumentStore";
 import { fileWatchEventName, type SaveResult } from "../src/data/records";
@@ -51,13 +52,14 @@ function watchedHost() {
 
 type Watched = ReturnType<typeof watchedHost>;
 
-async function openNoteAndWatch(reportPendingEdits?: () => void): Promise<Watched & { stop: () => void }> {
+async function openNoteAndWatch(reportPendingEdits: (() => void) | null = null): Promise<Watched & { stop: () => void }> {
   const watched = watchedHost();
   resetDataStores();
   await workspaceStore.getState().initialize();
   await documents().loadFileContent(note, note, "markdown");
   documents().openFile(note);
-  const stop = followExternalChanges(["/notes", "/work"], reportPendingEdits);
+  registerEditHandOver(reportPendingEdits);
+  const stop = followExternalChanges(["/notes", "/work"]);
   await flushPromises();
   watched.host.calls.length = 0;
   return { ...watched, stop };

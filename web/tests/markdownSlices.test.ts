@@ -28,11 +28,13 @@ Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
 Range.prototype.getBoundingClientRect ??= () => new DOMRect();
 
 let handle: MilkdownEditorHandle | null = null;
+const edited = vi.fn();
 
 async function editorFor(markdown: string, onMarkdownUpdated = vi.fn(), readOnly = false) {
   const host = document.createElement("div");
   document.body.append(host);
-  handle = createMilkdownEditor({ host, source: openMarkdownSource(markdown), isReadOnly: () => readOnly, onMarkdownUpdated });
+  edited.mockClear();
+  handle = createMilkdownEditor({ host, source: openMarkdownSource(markdown), isReadOnly: () => readOnly, onMarkdownUpdated, onEdited: edited });
   await handle.create();
   return handle;
 }
@@ -74,8 +76,11 @@ describe("an editor built slice by slice", { timeout: 60_000 }, () => {
       await new Promise((resolve) => setTimeout(resolve, 400));
       expect(reported).not.toHaveBeenCalled();
     }
+    // Slices going in are not edits; the key is one at once, before its Markdown is made.
+    expect(edited).not.toHaveBeenCalled();
     editor.focusStart();
     editor.api().insertText("新");
+    expect(edited).toHaveBeenCalledTimes(1);
     editor.flushChanges();
     expect(reported).toHaveBeenCalledTimes(1);
     expect(reported.mock.calls[0][0]).toBe(note.replace("## 第 1 节", "## 新第 1 节"));

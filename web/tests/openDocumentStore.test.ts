@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { registerEditHandOver } from "../src/data/editHandOver";
 import { fullContentStore } from "../src/data/fullContentStore";
 import {
   fileSavedEvent,
@@ -108,6 +109,60 @@ describe("save status", () => {
     write.resolve(okSave);
     await saving;
     expect(store()).toMatchObject({ saveStatus: "dirty", savedContents: { "/w/a.md": "ab" }, contents: { "/w/a.md": "abc" } });
+  });
+});
+
+describe("edits the editor has not reported yet", () => {
+  // An editor holding `text` back until it is asked for it.
+  function holdBack(fileId: string, text: string) {
+    let held: string | null = text;
+    store().markEdited(fileId);
+    registerEditHandOver(() => {
+      if (held !== null) store().updateContent(fileId, held);
+      held = null;
+    });
+  }
+
+  it("should mark the file dirty at the first key and save the held keys", async () => {
+    const disk = { "/w/a.md": "P" };
+    diskHost(disk);
+    await openLoaded("/w/a.md");
+    holdBack("/w/a.md", "PQ");
+    expect(store().saveStatus).toBe("dirty");
+    expect(await store().saveFileContent("/w/a.md", "/w/a.md")).toBe(true);
+    expect(disk["/w/a.md"]).toBe("PQ");
+  });
+
+  it("should not claim saved when keys were held back while the write ran", async () => {
+    const write = deferred<SaveResult>();
+    diskHost({ "/w/a.md": "a" }, (command) => (command === "write_text_file" ? write.promise : undefined));
+    await openLoaded("/w/a.md");
+    store().updateContent("/w/a.md", "ab");
+    const saving = store().saveFileContent("/w/a.md", "/w/a.md");
+    holdBack("/w/a.md", "abc");
+    write.resolve(okSave);
+    await saving;
+    expect(store()).toMatchObject({ saveStatus: "dirty", contents: { "/w/a.md": "abc" } });
+  });
+
+  it("should keep a just-created note whose first keys were held back when it is left", async () => {
+    const pending = { id: "/w/new.md", path: "/w/new.md", rootFolderId: "/w" };
+    const host = diskHost({ [pending.path]: "" });
+    store().openFile(pending.id);
+    store().markPendingEmptyFile(pending);
+    holdBack(pending.id, "我的新想法");
+    expect(await store().discardPendingEmptyFile()).toBe(false);
+    expect(host.calls).toEqual([]);
+    expect(store().contents[pending.id]).toBe("我的新想法");
+  });
+
+  it("should save the held keys of a file no longer listed at its old path before switching", async () => {
+    const disk = { "/w/a.md": "a", "/w/b.md": "b" };
+    diskHost(disk);
+    await openLoaded("/w/a.md");
+    holdBack("/w/a.md", "a typed");
+    expect(await store().requestOpenFile("/w/b.md", [{ id: "/w/b.md", path: "/w/b.md", editable: true }])).toBe(true);
+    expect(disk["/w/a.md"]).toBe("a typed");
   });
 });
 

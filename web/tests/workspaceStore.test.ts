@@ -3,6 +3,7 @@ import { openDocumentStore } from "../src/data/openDocumentStore";
 import { scheduleAutosave } from "../src/data/openDocumentGuard";
 import { resetDataStores } from "../src/data/storeReset";
 import { findNode, findNodeByPath } from "../src/data/workspaceTree";
+import { SETTINGS_UNREADABLE_MESSAGE } from "../src/data/workspaceNodeActions";
 import { workspaceStore } from "../src/data/workspaceStore";
 import { flushPromises, removeFakeHost } from "./support/fakeHost";
 import { installFakeDiskHost, rootRecord, type FakeDiskHost } from "./support/fakeDiskHost";
@@ -90,10 +91,17 @@ describe("loading and saving the workspace", () => {
     await startWith(host);
     expect(workspace()).toMatchObject({ initialized: false, settingsError: "expected value at line 1 column 1" });
 
+    // Refused, not shown and then lost: the settings would never hold them.
     host.overrides.clear();
-    await workspace().addRootFolder(rootRecord("/work"));
+    await expect(workspace().addRootFolder(rootRecord("/work"))).rejects.toBe(SETTINGS_UNREADABLE_MESSAGE);
+    expect(() => workspace().togglePinnedFile("/notes/b.md")).toThrow();
     await flushPromises();
     expect(host.commands()).not.toContain("save_app_config");
+    expect(workspace().folders).toEqual([]);
+
+    await workspace().resetSettings();
+    expect(savedConfigs(host)).toEqual([expect.objectContaining({ rootFolders: [], pinnedFilePaths: null })]);
+    expect(workspace()).toMatchObject({ initialized: true, settingsError: null });
   });
 
   it("moves a root that is added again to the end and selects it", async () => {

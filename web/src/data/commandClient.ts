@@ -193,6 +193,27 @@ export const commandClient = {
     });
   },
 
+  // Starts from the default settings; the host sets a file it cannot read aside beside itself.
+  resetAppConfig(): Promise<void> {
+    const host = currentHost();
+    if (!host) return Promise.resolve();
+    return settings.runInTurn("settings", async () => {
+      const defaults: AppConfig = {
+        rootFolders: [],
+        selectedRootFolderId: null,
+        selectedFolderPath: null,
+        selectedFilePath: null,
+        pinnedFilePaths: null,
+        layoutDensity: null,
+        customEditorLayout: null,
+        editorTheme: null,
+        sidebarCollapsed: null,
+        lastWorkspaceState: null,
+      };
+      await send(host, "save_app_config", { config: defaults });
+    });
+  },
+
   async createChildFolder(parentPath: string, folderName: string): Promise<FileTreeNode> {
     const host = currentHost();
     if (!host) return browserNode(parentPath, folderName, "directory", null);

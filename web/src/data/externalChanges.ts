@@ -6,7 +6,8 @@ import { openDocumentStore } from "./openDocumentStore";
 import type { FileWatchEvent } from "./records";
 import { recentlyDeletedStore } from "./recentlyDeletedStore";
 import { workspaceStore } from "./workspaceStore";
-import { findNodeWhere } from "./workspaceTree";
+import { rescueUnsavedWords } from "./unsavedWordsRescue";
+import { findNodeWhere, isSameOrInside } from "./workspaceTree";
 
 export const settleDelayMs = 500;
 
@@ -19,35 +20,36 @@ export async function isOwnEcho(event: FileWatchEvent): Promise<boolean> {
 }
 
 // The open file as the workspace lists it now, or null.
-function openFile(): { id: string; path: string } | null {
+function openFile(): { id: string; path: string; rootPath: string } | null {
   const activeId = openDocumentStore.getState().activeFileId;
   if (activeId === null) return null;
   for (const root of workspaceStore.getState().folders) {
     const node = findNodeWhere(root.tree ?? [], (candidate) => candidate.kind === "file" && candidate.id === activeId);
-    if (node) return { id: node.id, path: node.path };
+    if (node) return { id: node.id, path: node.path, rootPath: root.path };
   }
   return null;
 }
 
 // Subscribes to the changes under `rootPaths`; the answer ends the subscription, also one
-// that is only established afterwards, so at most one stays live. `reportPendingEdits` makes
-// the editor hand over keys it has not reported yet, so the open file never follows the disk
-// over them.
-export function followExternalChanges(rootPaths: readonly string[], reportPendingEdits: () => void = () => undefined): () => void {
+// that is only established afterwards, so at most one stays live.
+export function followExternalChanges(rootPaths: readonly string[]): () => void {
   const watched = [...rootPaths];
   let ended = false;
   let stopListening: (() => void) | null = null;
   let settleTimer: ReturnType<typeof setTimeout> | undefined;
   let changedPaths = new Set<string>();
 
-  const settle = () => {
+  const settle = async () => {
     settleTimer = undefined;
     const changed = changedPaths;
     changedPaths = new Set();
     const documents = openDocumentStore.getState();
     const open = openFile();
+    const touched = open !== null && [...changed].some((path) => isSameOrInside(open.path, path));
+    // Unsaved words of a file that went away are on disk again before the rescan looks.
+    const rescued = touched && (await rescueUnsavedWords(open, [...changed]));
     // Started before the rescan, so the rescan finds the open file's text already followed.
-    if (open && changed.has(open.path)) void documents.followDiskChange(open.id, open.path, reportPendingEdits);
+    if (open && changed.has(open.path) && !rescued) void documents.followDiskChange(open.id, open.path);
     documents.forgetContentsAtPaths([...changed].filter((path) => path !== open?.path));
     void workspaceStore.getState().refreshAllRootFolders().catch(() => undefined);
     void recentlyDeletedStore.getState().loadRecentlyDeleted(watched);
@@ -55,14 +57,16 @@ export function followExternalChanges(rootPaths: readonly string[], reportPendin
 
   const onEvent = async (event: FileWatchEvent) => {
     if ((await isOwnEcho(event)) || ended) return;
+    const documents = openDocumentStore.getState();
+    // Any text the app holds for a changed file is now older than the disk: whichever save
+    // writes it next keeps the other program's version as a backup first.
+    const loaded = new Set(Object.values(documents.loadedPaths));
+    for (const path of event.paths) if (loaded.has(path)) documents.markChangedOnDisk(path);
     const open = openFile();
-    if (open && event.paths.includes(open.path)) {
-      openDocumentStore.getState().markChangedOnDisk(open.path);
-      openDocumentStore.getState().setSaveStatus("external-changed");
-    }
+    if (open && event.paths.includes(open.path)) documents.setSaveStatus("external-changed");
     for (const path of event.paths) changedPaths.add(path);
     clearTimeout(settleTimer);
-    settleTimer = setTimeout(settle, settleDelayMs);
+    settleTimer = setTimeout(() => void settle(), settleDelayMs);
   };
 
   void recentlyDeletedStore.getState().loadRecentlyDeleted(watched);

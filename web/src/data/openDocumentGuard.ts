@@ -1,7 +1,8 @@
 // Keeps the open file's unsaved text safe while the workspace moves, renames or drops the place
 // it lives in. The editor's autosave timer lives here so those actions can stop it first, and a
 // timer armed for one place never writes to it once the file lives elsewhere.
-import { openDocumentStore } from "./openDocumentStore";
+import { takeUnreportedEdits } from "./editHandOver";
+import { holdsUnsavedEdits, openDocumentStore } from "./openDocumentStore";
 import { registerReset } from "./storeReset";
 import { isSameOrInside, relocatedPath } from "./workspaceTree";
 
@@ -15,11 +16,6 @@ function openFileLocation(): { id: string; path: string } | null {
   const { activeFileId, loadedPaths } = openDocumentStore.getState();
   const path = activeFileId ? loadedPaths[activeFileId] : undefined;
   return activeFileId && path !== undefined ? { id: activeFileId, path } : null;
-}
-
-function hasUnsavedText(id: string): boolean {
-  const { contents, savedContents } = openDocumentStore.getState();
-  return contents[id] !== undefined && contents[id] !== savedContents[id];
 }
 
 export function cancelAutosave(): void {
@@ -42,10 +38,11 @@ export function scheduleAutosave(fileId: string, path: string, delayMs = AUTOSAV
 // inside it, stop the autosave and write its edits now. Rejects when that save fails, so the
 // caller stops before touching the disk.
 export async function saveOpenFileInside(path: string): Promise<void> {
+  takeUnreportedEdits();
   const open = openFileLocation();
   if (!open || !isSameOrInside(open.path, path)) return;
   cancelAutosave();
-  if (!hasUnsavedText(open.id)) return;
+  if (!holdsUnsavedEdits(open.id)) return;
   const saved = await openDocumentStore.getState().saveFileContent(open.id, open.path);
   if (!saved) throw SAVE_FAILED_MESSAGE;
 }
@@ -53,6 +50,7 @@ export async function saveOpenFileInside(path: string): Promise<void> {
 // After `oldPath` became `newPath`: the open file follows when it lived there, under the id
 // `idAt` gives for its new path, keeping any text typed meanwhile as an unsaved edit.
 export function followOpenFile(oldPath: string, newPath: string, idAt: (path: string) => string): void {
+  takeUnreportedEdits();
   const open = openFileLocation();
   if (!open || !isSameOrInside(open.path, oldPath)) return;
   const movedPath = relocatedPath(open.path, oldPath, newPath);

@@ -1,6 +1,7 @@
 // The open file, the text of every loaded file, the text as last saved, and the save status.
 import { createStore } from "zustand/vanilla";
 import { commandClient } from "./commandClient";
+import { takeUnreportedEdits } from "./editHandOver";
 import type { FileEntry, FileKind } from "./fileKinds";
 import { contradicts, fullContentStore } from "./fullContentStore";
 import { previewStore } from "./previewStore";
@@ -33,6 +34,18 @@ export interface FileSavedDetail {
   path: string;
   updatedAt: string | null;
   size: number;
+}
+
+// Told when the app kept words another program would have made it lose: the other program's
+// version backed up before a save overwrote it, or unsaved words written back to a file that
+// was deleted, moved or renamed.
+export const wordsKeptEvent = "quillora:words-kept";
+
+export interface WordsKeptDetail {
+  how: "other-version-backed-up" | "written-back" | "written-to-renamed";
+  path: string;
+  // The backup's path, or the file the words went to.
+  keptAt: string;
 }
 
 export interface PendingEmptyFileClearedDetail extends PendingEmptyFile {
@@ -70,6 +83,8 @@ export interface OpenDocumentState {
   reloadFileContent: (fileId: string, path: string, kind: FileKind, updatedAt?: string | null) => Promise<void>;
   saveFileContent: (fileId: string, path: string) => Promise<boolean>;
   updateContent: (fileId: string, text: string) => void;
+  // The editor's first-key notice: the text changed, its Markdown follows after a pause.
+  markEdited: (fileId: string) => void;
   addContent: (fileId: string, text: string) => void;
   hydrateContentAsSaved: (fileId: string, path: string, text: string) => void;
   replaceContentAsSaved: (fileId: string, path: string, text: string, savedAt?: string) => void;
@@ -77,8 +92,8 @@ export interface OpenDocumentState {
   forgetChangedContents: (files: readonly VersionedFile[]) => void;
   forgetContentsAtPaths: (paths: readonly string[]) => void;
   markChangedOnDisk: (path: string) => void;
-  // `reportPendingEdits` makes the editing surface hand over edits it has not reported yet.
-  followDiskChange: (fileId: string, path: string, reportPendingEdits?: () => void) => Promise<void>;
+  forgetChangeOnDisk: (path: string) => void;
+  followDiskChange: (fileId: string, path: string) => Promise<void>;
   setSaveStatus: (status: SaveStatus) => void;
   markSaved: (savedAt?: string) => void;
 }
@@ -88,7 +103,7 @@ export const missingBackupSourceMessage = "要备份的文件不存在";
 
 const nowIso = () => new Date().toISOString();
 
-function announce<T>(event: string, detail: T): void {
+export function announce<T>(event: string, detail: T): void {
   window.dispatchEvent(new CustomEvent<T>(event, { detail }));
 }
 
@@ -109,11 +124,6 @@ function initialFields() {
 }
 
 export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => {
-  const hasUnsavedEdits = (fileId: string) => {
-    const { contents, savedContents } = get();
-    return (contents[fileId] ?? "") !== (savedContents[fileId] ?? "");
-  };
-
   const recordText = (fileId: string, path: string, text: string, version: string | null) =>
     set((state) => ({
       contents: { ...state.contents, [fileId]: text },
@@ -126,7 +136,7 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
   // stale. The open file with unsaved edits is kept; the external-change handling decides.
   const forgetTexts = (fileIds: readonly string[]) => {
     const state = get();
-    const stale = fileIds.filter((id) => id in state.contents && !(id === state.activeFileId && hasUnsavedEdits(id)));
+    const stale = fileIds.filter((id) => id in state.contents && !(id === state.activeFileId && holdsUnsavedEdits(id, state)));
     if (stale.length === 0) return;
     for (const id of stale) if (state.loadedPaths[id]) fullContentStore.getState().invalidatePath(state.loadedPaths[id]);
     const drop = <V,>(map: Readonly<Record<string, V>>) => stale.reduce((rest, id) => withoutKey(rest, id), map as Record<string, V>);
@@ -147,6 +157,10 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
     announce<FileSavedDetail>(fileSavedEvent, { path, updatedAt, size });
   };
 
+  // A text taken from the disk over the one an editor shows: that editor is made anew.
+  const takeDiskRevision = (fileId: string) =>
+    set((state) => ({ diskRevisions: { ...state.diskRevisions, [fileId]: (state.diskRevisions[fileId] ?? 0) + 1 } }));
+
   const forgetChangeOnDisk = (path: string) =>
     set((state) => ({ changedOnDiskPaths: state.changedOnDiskPaths.filter((changed) => changed !== path) }));
 
@@ -154,7 +168,8 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
   const backUpOtherVersion = async (path: string): Promise<boolean> => {
     if (!get().changedOnDiskPaths.includes(path)) return true;
     try {
-      await commandClient.backupTextFile(path);
+      const backupPath = await commandClient.backupTextFile(path);
+      if (backupPath) announce<WordsKeptDetail>(wordsKeptEvent, { how: "other-version-backed-up", path, keptAt: backupPath });
     } catch (failure) {
       if (failure !== missingBackupSourceMessage) return false;
     }
@@ -166,22 +181,26 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
     ...initialFields(),
 
     openFile(fileId) {
-      const { contents, savedContents } = get();
-      const dirty = contents[fileId] !== undefined && savedContents[fileId] !== undefined && contents[fileId] !== savedContents[fileId];
-      set({ activeFileId: fileId, saveStatus: dirty ? "dirty" : "idle", savedAt: null });
+      takeUnreportedEdits();
+      set({ activeFileId: fileId, saveStatus: holdsUnsavedEdits(fileId, get()) ? "dirty" : "idle", savedAt: null });
     },
 
     async requestOpenFile(fileId, fileEntries) {
       const activeId = get().activeFileId;
       if (activeId !== null && activeId !== fileId) {
         const active = fileEntries.find((entry) => entry.id === activeId) ?? fileEntries.find((entry) => entry.path === activeId);
-        if (active?.editable && hasUnsavedEdits(activeId) && !(await get().saveFileContent(activeId, active.path))) return false;
+        // A file no longer listed (another program moved it away) keeps its words at its old path.
+        const savePath = active ? (active.editable ? active.path : undefined) : get().loadedPaths[activeId];
+        // Again while keys typed during a save are still waiting: none is left behind.
+        const unsaved = () => (takeUnreportedEdits(), holdsUnsavedEdits(activeId, get()));
+        while (savePath !== undefined && unsaved()) if (!(await get().saveFileContent(activeId, savePath))) return false;
       }
       get().openFile(fileId);
       return true;
     },
 
     closeFile() {
+      takeUnreportedEdits();
       set({ activeFileId: null, saveStatus: "idle", savedAt: null });
     },
 
@@ -195,6 +214,7 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
     },
 
     async discardPendingEmptyFile() {
+      takeUnreportedEdits();
       const pending = get().pendingEmptyFile;
       if (!pending) return false;
       if ((get().contents[pending.id] ?? "").trim()) {
@@ -236,6 +256,7 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
         if (text === undefined) {
           text = await commandClient.readTextFile(path, fileId);
           fullContentStore.getState().upsertContent({ path, updatedAt }, text);
+          forgetChangeOnDisk(path);
         }
         recordText(fileId, path, text, updatedAt ?? cached?.updatedAt ?? null);
         if (get().activeFileId === fileId) set({ saveStatus: "idle" });
@@ -245,6 +266,7 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
     },
 
     async reloadFileContent(fileId, path, kind, updatedAt = null) {
+      takeUnreportedEdits();
       fullContentStore.getState().invalidatePath(path);
       set((state) => ({
         contents: withoutKey(state.contents, fileId),
@@ -256,6 +278,7 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
     },
 
     async saveFileContent(fileId, path) {
+      takeUnreportedEdits();
       const text = get().contents[fileId];
       if (text === undefined || text === get().savedContents[fileId]) {
         set({ saveStatus: "saved", savedAt: nowIso() });
@@ -273,6 +296,7 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
           return false;
         }
         // Keys typed while the write ran are not on disk yet: the file stays dirty.
+        takeUnreportedEdits();
         const caughtUp = get().contents[fileId] === text;
         set((state) => ({
           saveStatus: caughtUp ? "saved" : "dirty",
@@ -299,12 +323,20 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       set({ contents, saveStatus: "dirty", ...(state.pendingEmptyFile?.id === fileId ? { pendingEmptyFile: null } : {}) });
     },
 
+    markEdited(fileId) {
+      const state = get();
+      if (state.activeFileId !== fileId || state.pendingEmptyFile?.id === fileId || state.saveStatus === "dirty") return;
+      set({ saveStatus: "dirty" });
+    },
+
     addContent(fileId, text) {
       set((state) => ({ contents: { ...state.contents, [fileId]: text } }));
     },
 
     hydrateContentAsSaved(fileId, path, text) {
+      const shown = get().contents[fileId];
       recordText(fileId, path, text, null);
+      if (shown !== undefined && shown !== text) takeDiskRevision(fileId);
       set((state) => (state.activeFileId === fileId && state.saveStatus !== "dirty" ? { saveStatus: "idle" } : {}));
     },
 
@@ -332,15 +364,17 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       forgetTexts(Object.keys(loadedPaths).filter((id) => paths.includes(loadedPaths[id])));
     },
 
+    forgetChangeOnDisk,
+
     markChangedOnDisk(path) {
       if (!get().changedOnDiskPaths.includes(path)) set((state) => ({ changedOnDiskPaths: [...state.changedOnDiskPaths, path] }));
     },
 
     // Another program changed the file: without unsaved edits its text is read again and shown;
     // with them the edits stay, and the next save keeps the other version as a backup first.
-    async followDiskChange(fileId, path, reportPendingEdits = () => undefined) {
-      reportPendingEdits();
-      if (get().loadedPaths[fileId] !== path || hasUnsavedEdits(fileId)) return;
+    async followDiskChange(fileId, path) {
+      takeUnreportedEdits();
+      if (get().loadedPaths[fileId] !== path || holdsUnsavedEdits(fileId, get())) return;
       const shown = get().savedContents[fileId];
       // Unknown version from here on: the rescan that follows must not drop the text again.
       set((state) => ({ loadedVersions: { ...state.loadedVersions, [fileId]: null } }));
@@ -355,13 +389,13 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
         return;
       }
       // Keys typed or saved while it was read win; a save has then backed the disk's version up.
-      reportPendingEdits();
-      if (get().loadedPaths[fileId] !== path || get().savedContents[fileId] !== shown || hasUnsavedEdits(fileId)) return;
+      takeUnreportedEdits();
+      if (get().loadedPaths[fileId] !== path || get().savedContents[fileId] !== shown || holdsUnsavedEdits(fileId, get())) return;
       forgetChangeOnDisk(path);
       fullContentStore.getState().upsertContent({ path }, text);
       if (text === shown) return;
       recordText(fileId, path, text, null);
-      set((state) => ({ diskRevisions: { ...state.diskRevisions, [fileId]: (state.diskRevisions[fileId] ?? 0) + 1 } }));
+      takeDiskRevision(fileId);
     },
 
     setSaveStatus(status) {
@@ -375,3 +409,9 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
 });
 
 registerReset(() => openDocumentStore.setState(initialFields()));
+
+// The file's text differs from what was last read or saved (an image has no saved text).
+export function holdsUnsavedEdits(fileId: string, state: Pick<OpenDocumentState, "contents" | "savedContents"> = openDocumentStore.getState()): boolean {
+  const { contents, savedContents } = state;
+  return contents[fileId] !== undefined && savedContents[fileId] !== undefined && contents[fileId] !== savedContents[fileId];
+}

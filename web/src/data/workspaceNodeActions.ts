@@ -48,6 +48,13 @@ export const NO_FOLDER_TO_RENAME_MESSAGE = "未找到要重命名的文件夹";
 export const NO_FILE_TO_RENAME_MESSAGE = "未找到要重命名的文件";
 export const NO_FILE_TO_DUPLICATE_MESSAGE = "未找到要复制的文件";
 export const DEFAULT_FOLDER_NAME = "新建文件夹";
+export const SETTINGS_UNREADABLE_MESSAGE = "设置文件无法读取，此更改不会被保存";
+
+// While the settings file cannot be read nothing may be written over it, so a change that only
+// lives in the settings is refused rather than shown and then lost.
+export function refuseWhileSettingsUnreadable(state: Pick<WorkspaceState, "settingsError">): void {
+  if (state.settingsError !== null) throw SETTINGS_UNREADABLE_MESSAGE;
+}
 
 const IMPORTED_NOTE_NAME = "导入的笔记.md";
 const IMPORTED_NOTE_TEXT = "# 导入的笔记\n\n这篇笔记演示从外部导入的文件如何出现在资料夹里。\n";
@@ -245,6 +252,7 @@ export function createWorkspaceNodeActions(
     },
 
     togglePinnedFile(fileIdOrPath) {
+      refuseWhileSettingsUnreadable(get());
       const node = locate(fileIdOrPath)?.node;
       if (node?.kind !== "file") return;
       const pins = get().pinnedFilePaths;

@@ -7,7 +7,7 @@ import type { FileTreeNode, RootFolderPayload } from "./records";
 import { makeSampleRootFolder, putSampleContent, sampleRootFolders } from "./sampleWorkspace";
 import { errorMessage } from "./storeHelpers";
 import { registerReset } from "./storeReset";
-import { createWorkspaceNodeActions } from "./workspaceNodeActions";
+import { createWorkspaceNodeActions, refuseWhileSettingsUnreadable } from "./workspaceNodeActions";
 import {
   ALL_FILES_ID,
   applyPinFlags,
@@ -31,6 +31,8 @@ export interface WorkspaceState {
   settingsError: string | null;
 
   initialize: () => Promise<void>;
+  // Sets unreadable settings aside and starts again from the defaults.
+  resetSettings: () => Promise<void>;
   addRootFolderFromDialog: () => Promise<RootFolderPayload | null>;
   addRootFolder: (root: RootFolderPayload) => Promise<void>;
   refreshRootFolder: (rootId: string) => Promise<void>;
@@ -131,13 +133,20 @@ export const workspaceStore = createStore<WorkspaceState>((set, get) => {
       });
     },
 
+    async resetSettings() {
+      await commandClient.resetAppConfig();
+      await get().initialize();
+    },
+
     async addRootFolderFromDialog() {
+      refuseWhileSettingsUnreadable(get());
       const root = await commandClient.selectRootFolder();
       if (root) await get().addRootFolder(root);
       return root;
     },
 
     async addRootFolder(root) {
+      refuseWhileSettingsUnreadable(get());
       const loaded = await loadRootTree({ ...root, order: get().folders.length }, get().pinnedFilePaths);
       const others = get().folders.filter((existing) => existing.path !== root.path);
       set({
@@ -163,6 +172,7 @@ export const workspaceStore = createStore<WorkspaceState>((set, get) => {
     },
 
     async removeFolder(rootId) {
+      refuseWhileSettingsUnreadable(get());
       const root = get().folders.find((candidate) => candidate.id === rootId);
       if (!root) return;
       await saveOpenFileInside(root.path);
@@ -177,6 +187,7 @@ export const workspaceStore = createStore<WorkspaceState>((set, get) => {
     },
 
     renameFolder(rootId, name) {
+      refuseWhileSettingsUnreadable(get());
       const trimmed = name.trim();
       if (!trimmed || !get().folders.some((root) => root.id === rootId)) return;
       set({ folders: get().folders.map((root) => (root.id === rootId ? { ...root, name: trimmed } : root)) });
@@ -188,6 +199,7 @@ export const workspaceStore = createStore<WorkspaceState>((set, get) => {
     },
 
     reorderFolders(draggedId, targetId, position = "before") {
+      refuseWhileSettingsUnreadable(get());
       const sorted = [...get().folders].sort((a, b) => a.order - b.order);
       const dragged = sorted.find((root) => root.id === draggedId);
       if (!dragged) return;

@@ -132,7 +132,11 @@ function LinkButton({ api, disabled }: ToolbarProps) {
                 placeholder="https://"
                 onChange={(event) => setAddress(event.target.value)}
                 onKeyDown={(event) => {
-                  if (event.key === "Enter") apply();
+                  if (event.key !== "Enter") return;
+                  // The editor takes the focus back when the link is applied: this Enter must not reach it.
+                  event.preventDefault();
+                  event.stopPropagation();
+                  apply();
                 }}
               />
             </label>

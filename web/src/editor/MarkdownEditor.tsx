@@ -17,16 +17,20 @@ export interface MarkdownEditorProps {
   value: string;
   readOnly?: boolean;
   autoFocusStart?: boolean;
+  // With autoFocusStart: the keys typed before the editor could take them.
+  takeTypedAhead?: () => string;
   initialSelectionCoords?: EnterEditRequest | null;
   onChange: (text: string) => void;
+  // The user changed the document; its text follows through onChange after a pause in typing.
+  onEdited?: () => void;
   onReady?: (api: EditorCommandApi | null) => void;
   // The first part of the note has painted: a long note goes on loading behind it.
   onShown?: () => void;
   // The whole note has painted.
   onVisualReady?: () => void;
   onInitialSelectionApplied?: () => void;
-  // Receives a function that reports an edit the library has not announced yet (before a save
-  // at quit), and null when the editor goes away.
+  // Receives a function that reports an edit the library has not announced yet (before anything
+  // reads the note's text), and null when the editor goes away.
   onFlushReady?: (flush: (() => void) | null) => void;
 }
 
@@ -45,7 +49,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   // Once editable: a new note takes the caret at its start; a click on the read-only view puts it
   // at the clicked words, which may lie in a part of the note that is still loading.
   const placeCaretForEditing = async () => {
-    if (propsRef.current.autoFocusStart) return handleRef.current?.focusStart();
+    if (propsRef.current.autoFocusStart) return handleRef.current?.focusStart(propsRef.current.takeTypedAhead?.());
     const request = propsRef.current.initialSelectionCoords;
     if (!request || !handleRef.current) return;
     await handleRef.current.loaded;
@@ -61,8 +65,16 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     destroyedRef.current = false;
     let created: Promise<void> | null = null;
     let handle: MilkdownEditorHandle | null = null;
+    // Keys typed while editable are reported even when the report comes after editing ended.
+    let editedWhileEditable = false;
+    const onEdited = () => {
+      if (readOnlyRef.current) return;
+      editedWhileEditable = true;
+      propsRef.current.onEdited?.();
+    };
     const report = (markdown: string) => {
-      if (destroyedRef.current || readOnlyRef.current) return;
+      if (destroyedRef.current || !editedWhileEditable) return;
+      editedWhileEditable = false;
       propsRef.current.onChange(markdown);
     };
     void (async () => {
@@ -73,6 +85,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         source,
         isReadOnly: () => readOnlyRef.current,
         onMarkdownUpdated: report,
+        onEdited,
       });
       created = handle.create();
       await created;
@@ -94,6 +107,8 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       void placeCaretForEditing();
     })();
     return () => {
+      // Keys not reported yet go to the store before the editor goes away.
+      handleRef.current?.flushChanges();
       destroyedRef.current = true;
       handleRef.current = null;
       propsRef.current.onReady?.(null);
@@ -110,6 +125,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   useEffect(() => {
     const readOnly = props.readOnly ?? false;
     if (readOnlyRef.current === readOnly) return;
+    if (readOnly) handleRef.current?.flushChanges();
     readOnlyRef.current = readOnly;
     handleRef.current?.refreshEditable();
     if (!readOnly) void placeCaretForEditing();

@@ -82,11 +82,12 @@ export function TextTemplateMenu({ editing, insertIntoDocument }: TextTemplateMe
       const target = event.target as Element;
       if (rootRef.current?.contains(target) || target.closest?.(".editor-toolbar, [data-toolbar-popover]")) return;
       setOpen(false);
-      closeEditor();
+      // The template being written stays for the next opening: only "取消" drops its words.
+      setTemplateApi(null);
     };
     window.addEventListener("mousedown", onPress, true);
     return () => window.removeEventListener("mousedown", onPress, true);
-  }, [open, closeEditor]);
+  }, [open, setTemplateApi]);
 
   const targetTemplate = () => {
     const api = templateSurface();

@@ -1,7 +1,7 @@
 // Reports the document's Markdown a moment after the last edit. Serialising a long note takes
 // long, so it runs once typing pauses, never when the editor is created, and at once on demand
-// (before a save that cannot wait). Nothing is reported while the note is still being loaded:
-// half a note must never reach the disk.
+// (before anything reads the note's text). That an edit happened is told at once (`onEdit`).
+// Nothing is reported while the note is still being loaded: half a note must never reach the disk.
 import type { Node } from "@milkdown/kit/prose/model";
 import { Plugin, PluginKey } from "@milkdown/kit/prose/state";
 import type { EditorView } from "@milkdown/kit/prose/view";
@@ -22,6 +22,7 @@ export function markdownChanges(
   toMarkdown: (doc: Node) => string,
   openedMarkdown: string,
   onMarkdown: (markdown: string) => void,
+  onEdit: () => void,
   isLoading: () => boolean,
 ): MarkdownChanges {
   let view: EditorView | null = null;
@@ -52,6 +53,7 @@ export function markdownChanges(
         return {
           update: (updated, previous) => {
             if (updated.state.doc.eq(previous.doc)) return;
+            onEdit();
             window.clearTimeout(timer);
             timer = window.setTimeout(report, reportDelayMs);
           },

@@ -33,6 +33,8 @@ export interface MilkdownEditorOptions {
   isReadOnly: () => boolean;
   // Receives the file's whole new text after an edit.
   onMarkdownUpdated: (markdown: string) => void;
+  // Called at every edit, before its Markdown is made.
+  onEdited?: () => void;
 }
 
 export interface MilkdownEditorHandle {
@@ -43,10 +45,11 @@ export interface MilkdownEditorHandle {
   destroy: () => Promise<void>;
   api: () => EditorCommandApi;
   refreshEditable: () => void;
-  focusStart: () => void;
+  // Caret at the start; `typedAhead` (keys typed before the editor was ready) goes in there.
+  focusStart: (typedAhead?: string) => void;
   placeCaret: (request: EnterEditRequest) => void;
   // Reports an edit not reported yet at once (the report waits for a pause in typing), after
-  // taking in whatever of the note has not been loaded yet.
+  // taking in whatever of the note has not been loaded yet, unless the user has not touched it.
   flushChanges: () => void;
   parse: (markdown: string) => Node;
   serialize: (doc: Node) => string;
@@ -124,9 +127,12 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
     (markdown) => builder.editor.ctx.get(remarkCtx).parse(markdown),
     (node) => serialize(node.type.schema.topNodeType.create(null, node)),
   );
-  const changes = markdownChanges(fileBlocks.fileText, options.source.byteOrderMark + options.source.text, (markdown) => {
-    if (!options.isReadOnly()) options.onMarkdownUpdated(markdown);
-  }, isLoading);
+  // Slices of the note going in are no edit of the user's.
+  let appending = false;
+  const onEdit = () => {
+    if (!appending) options.onEdited?.();
+  };
+  const changes = markdownChanges(fileBlocks.fileText, options.source.byteOrderMark + options.source.text, options.onMarkdownUpdated, onEdit, isLoading);
   const builder = buildEditor(options, firstSlice, changes, isLoading);
   let commandApi: EditorCommandApi | null = null;
   // The document as this editor last built it: any other document means the user edited.
@@ -148,7 +154,12 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
     const target = view();
     if (target.state.doc !== builtDoc) editedWhileLoading = true;
     const { tr } = target.state;
-    target.dispatch(tr.insert(tr.doc.content.size, Fragment.from(nodes)).setMeta("addToHistory", false));
+    appending = true;
+    try {
+      target.dispatch(tr.insert(tr.doc.content.size, Fragment.from(nodes)).setMeta("addToHistory", false));
+    } finally {
+      appending = false;
+    }
     builtDoc = target.state.doc;
     if (pendingSlices.length > 0) return;
     if (editedWhileLoading) changes.flush();
@@ -182,11 +193,18 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
     },
     api: () => (commandApi ??= createMilkdownCommandApi(builder.editor, () => repaintCaret(options.host))),
     refreshEditable: () => view().setProps({ editable: () => !options.isReadOnly() }),
-    focusStart: () => {
+    focusStart: (typedAhead = "") => {
       const target = view();
       target.focus();
       const position = Math.min(1, target.state.doc.content.size);
       target.dispatch(target.state.tr.setSelection(TextSelection.create(target.state.doc, position)));
+      if (!typedAhead) return;
+      const { tr } = target.state;
+      typedAhead.split("\n").forEach((line, index) => {
+        if (index > 0) tr.split(tr.selection.from);
+        if (line) tr.insertText(line);
+      });
+      target.dispatch(tr);
     },
     placeCaret: (request) => {
       const target = view();
@@ -197,7 +215,10 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
       repaintCaret(options.host);
     },
     flushChanges: () => {
-      if (builder.editor.status === "Created") completeNow();
+      if (builder.editor.status !== "Created") return;
+      const untouchedWhileLoading = isLoading() && !editedWhileLoading && view().state.doc === builtDoc;
+      if (untouchedWhileLoading) return;
+      completeNow();
       changes.flush();
     },
     parse,

@@ -10,7 +10,6 @@ import { RECENTLY_DELETED_ID } from "../data/workspaceTree";
 import { chooseFile } from "./common/automaticFileChoice";
 import { closeActiveFileSaved, openRequestStore, requestOpenFileById } from "./common/openRequests";
 import { EditorPane } from "./editor/EditorPane";
-import { flushPendingEditIntoStore } from "./editor/pendingEditFlush";
 import { FileListPane } from "./fileList/FileListPane";
 import { PanelLayout } from "./shell/PanelLayout";
 import { ToastHost } from "./shell/ToastHost";
@@ -36,7 +35,7 @@ function useBoot() {
 
   // Renewed only when the joined list of root paths changes, not when a tree is read again.
   const rootPathsKey = useStore(workspaceStore, (state) => JSON.stringify(state.folders.map((root) => root.path)));
-  useEffect(() => followExternalChanges(JSON.parse(rootPathsKey) as string[], flushPendingEditIntoStore), [rootPathsKey]);
+  useEffect(() => followExternalChanges(JSON.parse(rootPathsKey) as string[]), [rootPathsKey]);
 }
 
 // Keeps a file open whenever the selected folder has one, and reopens the last file once.

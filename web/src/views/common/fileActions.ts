@@ -37,7 +37,12 @@ export async function duplicateWithToast(file: Pick<FileEntry, "id" | "rootFolde
 
 export async function togglePinWithToast(file: { id: string; pinned?: boolean | null }): Promise<void> {
   const wasPinned = Boolean(file.pinned);
-  await quietly(async () => workspaceStore.getState().togglePinnedFile(file.id));
+  try {
+    workspaceStore.getState().togglePinnedFile(file.id);
+  } catch (refusal) {
+    showToast(String(refusal));
+    return;
+  }
   showToast(wasPinned ? "已取消置顶" : "已置顶文件");
 }
 

@@ -1,7 +1,7 @@
 import { createStore } from "zustand/vanilla";
 import { openDocumentStore } from "../../data/openDocumentStore";
 import { workspaceStore } from "../../data/workspaceStore";
-import { flushPendingEditIntoStore } from "../editor/pendingEditFlush";
+import { takeUnreportedEdits } from "../../data/editHandOver";
 import { allFileEntries } from "./workspaceFiles";
 
 // Switches the user asked for and that are still saving the previous file. While one is under
@@ -15,7 +15,7 @@ const countPending = (delta: number) =>
 // The editor reports edits after a pause in typing (and a long note's only once it is whole):
 // an edit not reported yet goes into the store before the open file changes, or it is lost.
 export async function requestOpenFileById(fileId: string): Promise<boolean> {
-  flushPendingEditIntoStore();
+  takeUnreportedEdits();
   countPending(1);
   try {
     return await openDocumentStore
@@ -37,7 +37,7 @@ export const pendingNoteTitle = "请先输入内容，或切换后自动清理�
 // Leaves the open file without losing edits: an editable file with unsaved text is saved first,
 // and the file stays open when that save fails.
 export async function closeActiveFileSaved(): Promise<void> {
-  flushPendingEditIntoStore();
+  takeUnreportedEdits();
   const documents = openDocumentStore.getState();
   const activeId = documents.activeFileId;
   if (activeId === null) return;

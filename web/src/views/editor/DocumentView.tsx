@@ -13,7 +13,8 @@ import { applyEdit } from "./documentScroll";
 import { editorPaneStore } from "./editorPaneStore";
 import { ImagePreview } from "./ImagePreview";
 import { type DocumentView as DocumentViewKind, tooLargeToEditText } from "./openFile";
-import { registerPendingEditFlush } from "./pendingEditFlush";
+import { takeHeldKeys } from "./typeAhead";
+import { registerEditHandOver } from "../../data/editHandOver";
 
 interface DocumentViewProps {
   file: FileEntry;
@@ -31,7 +32,17 @@ function MarkdownEditorView({ file, beingEdited, areaRef }: Pick<DocumentViewPro
   // A long note shows its first part while the rest loads; the pane counts it ready when all of it is in.
   const [shown, setShown] = useState(false);
   const visuallyReady = useStore(editorPaneStore, (state) => state.visuallyReadyFileId === file.id);
-  const onChange = useCallback((text: string) => applyEdit(areaRef.current, file.id, text), [areaRef, file.id]);
+  // The disk version this editor was built from: keys it reports after the store took a newer
+  // one are saved over that one only after it was backed up.
+  const [builtOnRevision] = useState(() => openDocumentStore.getState().diskRevisions[file.id] ?? 0);
+  const onChange = useCallback(
+    (text: string) => {
+      const documents = openDocumentStore.getState();
+      if ((documents.diskRevisions[file.id] ?? 0) !== builtOnRevision) documents.markChangedOnDisk(file.path);
+      applyEdit(areaRef.current, file.id, text);
+    },
+    [areaRef, file.id, file.path, builtOnRevision],
+  );
   const loadingState = !shown ? " is-preparing" : visuallyReady ? "" : " is-loading-rest";
   return (
     <div className={`markdown-editor-frame${loadingState}`}>
@@ -40,13 +51,15 @@ function MarkdownEditorView({ file, beingEdited, areaRef }: Pick<DocumentViewPro
         value={value}
         readOnly={!beingEdited}
         autoFocusStart={pending}
+        takeTypedAhead={takeHeldKeys}
         initialSelectionCoords={request}
         onChange={onChange}
+        onEdited={() => openDocumentStore.getState().markEdited(file.id)}
         onReady={(api) => toolbarTargetStore.getState().setDocumentApi(api)}
         onShown={() => setShown(true)}
         onVisualReady={() => editorPaneStore.getState().setVisuallyReadyFileId(file.id)}
         onInitialSelectionApplied={() => editorPaneStore.getState().setEnterEditRequest(null)}
-        onFlushReady={registerPendingEditFlush}
+        onFlushReady={registerEditHandOver}
       />
     </div>
   );

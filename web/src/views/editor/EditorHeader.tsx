@@ -17,14 +17,18 @@ import { organizeStore, startOrganize } from "./markdownOrganize";
 import { MarkdownOrganizeDialog } from "./MarkdownOrganizeDialog";
 import { revealFile } from "./revealFile";
 import { SaveStatusBadge } from "./SaveStatusBadge";
+import { holdKeysForNewNote, takeHeldKeys } from "./typeAhead";
 
 async function createNote() {
+  holdKeysForNewNote();
   const id = await workspaceStore
     .getState()
     .createMockDocument(workspaceStore.getState().activeFolderId)
     .catch(() => null);
-  if (!id) return;
-  await requestOpenFileById(id);
+  if (!id || !(await requestOpenFileById(id))) {
+    takeHeldKeys();
+    return;
+  }
   showToast("已新建 Markdown 笔记");
 }
 

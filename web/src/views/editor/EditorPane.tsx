@@ -5,6 +5,7 @@ import { DocumentArea } from "./DocumentArea";
 import { EditorHeader } from "./EditorHeader";
 import { useOpenFileEntry } from "./openFile";
 import { useQuitFlush } from "./quitFlush";
+import { useWordsKeptToasts } from "./wordsKeptToasts";
 import "../../editor/markdownEditor.css";
 
 // The right pane: the header with the document tools and the open file in the view of its kind.
@@ -12,6 +13,7 @@ export function EditorPane() {
   const theme = useStore(themeStore, (state) => state.theme);
   const file = useOpenFileEntry();
   useQuitFlush(file);
+  useWordsKeptToasts();
   return (
     <section className={`editor-pane ${theme}`}>
       <EditorHeader file={file} />

@@ -5,7 +5,9 @@ import { useEffect, useRef } from "react";
 import { useStore } from "zustand";
 import type { FileEntry } from "../../data/fileKinds";
 import { fullContentStore } from "../../data/fullContentStore";
-import { openDocumentStore } from "../../data/openDocumentStore";
+import { takeUnreportedEdits } from "../../data/editHandOver";
+import { cancelAutosave, scheduleAutosave } from "../../data/openDocumentGuard";
+import { holdsUnsavedEdits, openDocumentStore } from "../../data/openDocumentStore";
 import { readonlyReaderStore } from "../../data/readonlyReaderStore";
 import type { EnterEditRequest } from "../../editor/editorCommands";
 import { loadMarkdownEditorLibrary } from "../../editor/MarkdownEditor";
@@ -13,7 +15,6 @@ import { toolbarTargetStore } from "../../editor/toolbarTarget";
 import { editorPaneStore } from "./editorPaneStore";
 import { restoreOptionsFor } from "./scrollRestore";
 
-export const autosaveDelayMs = 2500;
 const editingBodyClass = "quillora-editor-mode-editing";
 
 const isOpen = (file: FileEntry) => openDocumentStore.getState().activeFileId === file.id;
@@ -28,7 +29,10 @@ async function loadWholeText(file: FileEntry, stillWanted: () => boolean = () =>
   try {
     const text = await fullContentStore.getState().ensureFullFileLoaded(file);
     if (!isOpen(file) || !stillWanted()) return false;
-    if (openDocumentStore.getState().saveStatus !== "dirty") openDocumentStore.getState().hydrateContentAsSaved(file.id, file.path, text);
+    takeUnreportedEdits();
+    if (!holdsUnsavedEdits(file.id) && openDocumentStore.getState().saveStatus !== "dirty") {
+      openDocumentStore.getState().hydrateContentAsSaved(file.id, file.path, text);
+    }
     return true;
   } catch {
     return false;
@@ -47,7 +51,10 @@ export async function enterEditingFromReadonly(file: FileEntry, request: EnterEd
 }
 
 export async function saveAndLeaveEditing(file: FileEntry): Promise<void> {
-  if (openDocumentStore.getState().saveStatus === "dirty") await openDocumentStore.getState().saveFileContent(file.id, file.path);
+  takeUnreportedEdits();
+  if (holdsUnsavedEdits(file.id) || openDocumentStore.getState().saveStatus === "dirty") {
+    await openDocumentStore.getState().saveFileContent(file.id, file.path);
+  }
   leaveEditing();
 }
 
@@ -55,6 +62,7 @@ export function useDocumentLifecycle(file: FileEntry | null, editable: boolean):
   const editingFileId = useStore(editorPaneStore, (state) => state.editingFileId);
   const saveStatus = useStore(openDocumentStore, (state) => state.saveStatus);
   const text = useStore(openDocumentStore, (state) => (file ? state.contents[file.id] : undefined));
+  const unsaved = useStore(openDocumentStore, (state) => file !== null && holdsUnsavedEdits(file.id, state));
   const beingEdited = file !== null && editable && editingFileId === file.id;
   const fileId = file?.id ?? null;
 
@@ -115,12 +123,14 @@ export function useDocumentLifecycle(file: FileEntry | null, editable: boolean):
     return () => window.removeEventListener("quillora:exit-editing", onExit);
   }, [file, editable]);
 
-  // Every change of the text while dirty restarts the timer.
+  // Every change of the text while dirty restarts the timer. Another program's write does not
+  // stop it: the save then keeps that version as a backup before it writes.
   useEffect(() => {
-    if (!file || !beingEdited || saveStatus !== "dirty") return;
-    const timer = window.setTimeout(() => void openDocumentStore.getState().saveFileContent(file.id, file.path), autosaveDelayMs);
-    return () => window.clearTimeout(timer);
-  }, [file, beingEdited, saveStatus, text]);
+    const armed = saveStatus === "dirty" || (saveStatus === "external-changed" && unsaved);
+    if (!file || !beingEdited || !armed) return;
+    scheduleAutosave(file.id, file.path);
+    return cancelAutosave;
+  }, [file, beingEdited, saveStatus, text, unsaved]);
 
   return { beingEdited };
 }

@@ -4,11 +4,11 @@ import { createStore } from "zustand/vanilla";
 import { commandClient } from "../../data/commandClient";
 import type { FileEntry } from "../../data/fileKinds";
 import { type NormalizeResult, normalizeMarkdown } from "../../data/markdownCleanup";
-import { openDocumentStore } from "../../data/openDocumentStore";
+import { holdsUnsavedEdits, openDocumentStore } from "../../data/openDocumentStore";
 import { toolbarTargetStore } from "../../editor/toolbarTarget";
 import { showToast } from "../shell/toast";
 import { leaveEditing } from "./documentLifecycle";
-import { flushPendingEditIntoStore } from "./pendingEditFlush";
+import { takeUnreportedEdits } from "../../data/editHandOver";
 
 interface OrganizeState {
   file: FileEntry | null;
@@ -28,10 +28,8 @@ function showAfresh() {
 // Edits are saved whenever the text differs from the saved text, whatever the status says (after
 // a failed save it reads "error", not "dirty"), so a reload never drops them.
 async function saveUnsavedEdits(file: FileEntry): Promise<boolean> {
-  flushPendingEditIntoStore();
-  const { contents, savedContents } = openDocumentStore.getState();
-  const unsaved = contents[file.id] !== undefined && contents[file.id] !== savedContents[file.id];
-  return !unsaved || openDocumentStore.getState().saveFileContent(file.id, file.path);
+  takeUnreportedEdits();
+  return !holdsUnsavedEdits(file.id) || openDocumentStore.getState().saveFileContent(file.id, file.path);
 }
 
 export async function startOrganize(file: FileEntry): Promise<void> {

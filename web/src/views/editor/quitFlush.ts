@@ -2,8 +2,8 @@
 // edit is saved at once instead of 2500 ms after the last key.
 import { useEffect, useRef } from "react";
 import type { FileEntry } from "../../data/fileKinds";
-import { openDocumentStore } from "../../data/openDocumentStore";
-import { flushPendingEditIntoStore } from "./pendingEditFlush";
+import { holdsUnsavedEdits, openDocumentStore } from "../../data/openDocumentStore";
+import { takeUnreportedEdits } from "../../data/editHandOver";
 
 declare global {
   interface Window {
@@ -13,10 +13,9 @@ declare global {
 }
 
 async function savePendingEdits(file: FileEntry | null): Promise<boolean> {
-  flushPendingEditIntoStore();
+  takeUnreportedEdits();
   if (!file?.editable) return true;
-  const { contents, savedContents } = openDocumentStore.getState();
-  if (contents[file.id] === undefined || contents[file.id] === savedContents[file.id]) return true;
+  if (!holdsUnsavedEdits(file.id)) return true;
   return openDocumentStore.getState().saveFileContent(file.id, file.path);
 }
 

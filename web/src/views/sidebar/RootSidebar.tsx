@@ -10,6 +10,7 @@ import { RecentlyDeletedEntry } from "../recentlyDeleted/RecentlyDeletedEntry";
 import { AllFilesRow } from "./AllFilesRow";
 import { createRootFolderWithToast } from "./rootFolderCreation";
 import { RootGroup } from "./RootGroup";
+import { SettingsNotice } from "./SettingsNotice";
 import { SidebarHeader } from "./SidebarHeader";
 import type { RenameRequest, SidebarActions } from "./sidebarMenus";
 import { useRootReorder } from "./useRootReorder";
@@ -36,6 +37,7 @@ export function RootSidebar() {
   return (
     <aside className="root-sidebar" aria-label="资料夹">
       <SidebarHeader onNewRootFolder={actions.openNewRootFolder} />
+      <SettingsNotice />
       <div ref={scroller} className="sidebar-scroll">
         <AllFilesRow actions={actions} />
         {roots.map((root) => (

@@ -1,0 +1,115 @@
+// What every note of a random journey must hold at its end, and the check against the disk.
+import { readFile, readdir } from "node:fs/promises";
+import path from "node:path";
+
+// mulberry32: small, fast, and the same sequence for the same seed everywhere.
+export function seededRandom(seed) {
+  let state = seed >>> 0;
+  const next = () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let value = state;
+    value = Math.imul(value ^ (value >>> 15), value | 1);
+    value ^= value + Math.imul(value ^ (value >>> 7), value | 61);
+    return ((value ^ (value >>> 14)) >>> 0) / 4294967296;
+  };
+  return {
+    next,
+    below: (count) => Math.floor(next() * count),
+    pick: (list) => list[Math.floor(next() * list.length)],
+    // One of `choices` ({ name: weight }), by weight.
+    weighted(choices) {
+      const total = Object.values(choices).reduce((sum, weight) => sum + weight, 0);
+      let at = next() * total;
+      for (const [name, weight] of Object.entries(choices)) {
+        at -= weight;
+        if (at < 0) return name;
+      }
+      return Object.keys(choices).at(-1);
+    },
+  };
+}
+
+// A word must be in its note exactly once, or in a backup of a version written over ("must"),
+// or may have gone with a version another program replaced or deleted ("may").
+export function journeyModel(folder, noteNames) {
+  const notes = new Map(noteNames.map((name) => [name, { path: path.join(folder, `${name}.md`), words: new Map() }]));
+  // Words typed into new notes: each in exactly one file that is not one of the notes above.
+  const newNoteWords = new Map();
+  // Lines another program or a second tab wrote: in the note or in a backup beside it.
+  const outsideLines = new Map();
+  let counter = 0;
+  return {
+    folder,
+    notes,
+    newWord: (prefix) => `${prefix}${++counter}q`,
+    typedInto(name, word) {
+      notes.get(name).words.set(word, "must");
+    },
+    typedIntoNewNote(word) {
+      newNoteWords.set(word, "must");
+    },
+    wroteFromOutside(name, line) {
+      outsideLines.set(line, name);
+    },
+    // Another program replaces or deletes the note: what it held on disk may go with it.
+    replacedFromOutside(name, textOnDisk) {
+      const note = notes.get(name);
+      for (const word of note.words.keys()) if (textOnDisk?.includes(word)) note.words.set(word, "may");
+      for (const [line, owner] of outsideLines) if (owner === name && textOnDisk?.includes(line)) outsideLines.set(line, null);
+    },
+    renamedFromOutside(name, newPath) {
+      notes.get(name).path = newPath;
+    },
+    noteNamed: (stem) => [...notes.entries()].find(([, note]) => path.basename(note.path, ".md") === stem)?.[0] ?? null,
+    stemOf: (name) => path.basename(notes.get(name).path, ".md"),
+    newNoteWords,
+    outsideLines,
+  };
+}
+
+async function textsIn(folder) {
+  const files = new Map();
+  for (const entry of await readdir(folder, { withFileTypes: true })) {
+    const full = path.join(folder, entry.name);
+    if (entry.isDirectory()) for (const [file, text] of await textsIn(full)) files.set(file, text);
+    else if (entry.name.endsWith(".md")) files.set(full, await readFile(full, "utf8"));
+  }
+  return files;
+}
+
+const count = (text, word) => text.split(word).length - 1;
+
+// Every difference between the disk and the model, as readable lines; none when they agree.
+export async function differences(model) {
+  const all = await textsIn(model.folder);
+  const backups = [...all].filter(([file]) => file.includes(`${path.sep}.quillora-backup${path.sep}`));
+  const live = [...all].filter(([file]) => !file.includes(`${path.sep}.quillora-backup${path.sep}`));
+  const notePaths = new Set([...model.notes.values()].map((note) => note.path));
+  const problems = [];
+  const everywhere = (word) => live.reduce((sum, [, text]) => sum + count(text, word), 0);
+  for (const [name, note] of model.notes) {
+    const text = all.get(note.path) ?? "";
+    for (const [word, rule] of note.words) {
+      const here = count(text, word);
+      // A version another tab or program wrote over is kept as a backup, the user told so.
+      const backedUp = backups.some(([, backup]) => backup.includes(word));
+      if (rule === "must" && (here > 1 || (here === 0 && !backedUp))) {
+        problems.push(`${name}: "${word}" found ${here} times in ${path.basename(note.path)}, ${backedUp ? "" : "not "}in a backup`);
+      }
+      if (rule === "may" && here > 1) problems.push(`${name}: "${word}" found ${here} times`);
+      if (everywhere(word) !== here) problems.push(`${name}: "${word}" also found in another note`);
+    }
+  }
+  for (const [word, rule] of model.newNoteWords) {
+    const holders = live.filter(([file, text]) => !notePaths.has(file) && text.includes(word));
+    const total = everywhere(word);
+    if (rule === "must" && (holders.length !== 1 || total !== 1)) problems.push(`new note word "${word}" found ${total} times, in ${holders.length} new notes`);
+  }
+  for (const [line, owner] of model.outsideLines) {
+    if (owner === null) continue;
+    const inNote = count(all.get(model.notes.get(owner).path) ?? "", line);
+    const inBackup = backups.some(([, text]) => text.includes(line));
+    if (inNote > 1 || (inNote === 0 && !inBackup)) problems.push(`${owner}: outside line "${line}" found ${inNote} times in the note, ${inBackup ? "" : "not "}in a backup`);
+  }
+  return problems;
+}
