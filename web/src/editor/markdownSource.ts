@@ -41,30 +41,31 @@ export function openMarkdownSource(fileText: string): MarkdownSource {
   };
 }
 
-// A top-level block of the note as opened: its lines of the source text, its node type and the
-// editor's Markdown for it (null for a block the editor shows nothing of, a link reference
-// definition, which is then always kept).
+// A top-level block of the document being saved: its node type, a key equal for equal nodes,
+// and the editor's Markdown for it (asked for only where needed: printing blocks one by one is slow).
+export interface EditorBlock {
+  type: string;
+  key: string;
+  markdown: () => string;
+}
+
+// A top-level block of the note as opened, with its lines of the source text; null for a block
+// the editor shows nothing of (a link reference definition), which is then always kept.
 export interface SourceBlock {
   firstLine: number;
   lastLine: number;
   type: string;
-  markdown: string | null;
-}
-
-// A top-level block of the document being saved.
-export interface EditorBlock {
-  type: string;
-  markdown: string;
+  node: EditorBlock | null;
 }
 
 type Entry = { kept: number } | { written: string; replaces: number | null };
 
 // The blocks to write: the kept ones in place, the others where the blocks they replace stood.
 function arrange(original: readonly SourceBlock[], current: readonly EditorBlock[]): Entry[] {
-  const shown = original.flatMap((block, index) => (block.markdown === null ? [] : [index]));
+  const shown = original.flatMap((block, index) => (block.node === null ? [] : [index]));
   const pairs = matchBlocks(
-    shown.map((index) => original[index].markdown!),
-    current.map((block) => block.markdown),
+    shown.map((index) => original[index].node!.key),
+    current.map((block) => block.key),
   );
   const entries: Entry[] = [];
   let nextOriginal = 0;
@@ -72,19 +73,25 @@ function arrange(original: readonly SourceBlock[], current: readonly EditorBlock
   // The current blocks up to `currentEnd` are written where the first original block up to
   // `originalEnd` they replace stood; definitions there stay.
   const takeRun = (originalEnd: number, currentEnd: number) => {
-    const written = current.slice(nextCurrent, currentEnd).flatMap((block) => {
-      const text = writtenText(block.markdown);
-      return text ? [{ text, type: block.type }] : [];
-    });
+    const run = current.slice(nextCurrent, currentEnd);
     nextCurrent = currentEnd;
     const range = original.slice(nextOriginal, originalEnd).map((block, offset) => ({ block, index: nextOriginal + offset }));
     nextOriginal = originalEnd;
-    const removed = range.filter(({ block }) => block.markdown !== null);
+    const removed = range.filter(({ block }) => block.node !== null);
+    // Nodes that differ only in what is never printed (a display setting set on load) are unchanged.
+    if (run.length === removed.length && run.every((block, index) => block.markdown() === removed[index].block.node!.markdown())) {
+      entries.push(...range.map(({ index }) => ({ kept: index })));
+      return;
+    }
+    const written = run.flatMap((block) => {
+      const text = writtenText(block.markdown());
+      return text ? [{ text, type: block.type }] : [];
+    });
     // One block in place of one of its kind may keep the lines that stood around the old one.
     const oneForOne = written.length === 1 && removed.length === 1 && written[0].type === removed[0].block.type;
     const writtenEntries = written.map(({ text }) => ({ written: text, replaces: oneForOne ? removed[0].index : null }));
     for (const { block, index } of range) {
-      if (block.markdown === null) entries.push({ kept: index });
+      if (block.node === null) entries.push({ kept: index });
       else if (index === removed[0].index) entries.push(...writtenEntries);
     }
     if (removed.length === 0) entries.push(...writtenEntries);
@@ -142,7 +149,7 @@ export function composeMarkdown(source: MarkdownSource, original: readonly Sourc
     const key = replaces === null ? undefined : lineKeys[original[replaces].type];
     if (!key) return written;
     const fileLines = blockText(replaces!).replace(/(?:\r\n|\r|\n)$/, "").split(/\r\n|\r|\n/);
-    return keepUnchangedLines(fileLines, writtenText(original[replaces!].markdown!), written, key);
+    return keepUnchangedLines(fileLines, writtenText(original[replaces!].node!.markdown()), written, key);
   };
   const entries = arrange(original, current);
   const leading = original.length > 0 ? lines(0, original[0].firstLine) : text;

@@ -4,13 +4,15 @@ import { CrepeBuilder } from "@milkdown/crepe/builder";
 import { cursor } from "@milkdown/crepe/feature/cursor";
 import { imageBlock } from "@milkdown/crepe/feature/image-block";
 import { table } from "@milkdown/crepe/feature/table";
-import { editorViewCtx, editorViewOptionsCtx, parserCtx, remarkCtx, remarkStringifyOptionsCtx, serializerCtx } from "@milkdown/kit/core";
+import { InitReady, editorViewCtx, editorViewOptionsCtx, parserCtx, remarkCtx, remarkPluginsCtx, remarkStringifyOptionsCtx, serializerCtx } from "@milkdown/kit/core";
+import type { MilkdownPlugin } from "@milkdown/kit/ctx";
 import { listener } from "@milkdown/kit/plugin/listener";
 import { trailingConfig } from "@milkdown/kit/plugin/trailing";
 import { syncHeadingIdPlugin } from "@milkdown/kit/preset/commonmark";
 import { Fragment, type Node } from "@milkdown/kit/prose/model";
 import { TextSelection } from "@milkdown/kit/prose/state";
 import type { EditorView } from "@milkdown/kit/prose/view";
+import type { Root } from "mdast";
 import "@milkdown/crepe/theme/common/prosemirror.css";
 import "@milkdown/crepe/theme/common/cursor.css";
 import "@milkdown/crepe/theme/common/image-block.css";
@@ -25,7 +27,7 @@ import { listItemView } from "./listItemView";
 import { markdownSlices } from "./markdownSlices";
 import type { MarkdownSource } from "./markdownSource";
 import { createMilkdownCommandApi } from "./milkdownCommandApi";
-import { sourceBlocks } from "./sourceBlocks";
+import { type SourceBlocks, sourceBlocks } from "./sourceBlocks";
 
 export interface MilkdownEditorOptions {
   host: HTMLElement;
@@ -60,7 +62,18 @@ const caretRepaintEvents = ["focus", "mousedown", "mouseup", "pointerdown", "poi
 // Switched on: the library's cursor, image-block and table features with their defaults, and
 // list items through the lighter view of listItemView. Off: ai, code-mirror, latex, top-bar,
 // toolbar, link-tooltip, block-edit and placeholder, whose code is then never loaded at all.
-function buildEditor(options: MilkdownEditorOptions, firstSlice: string, changes: MarkdownChanges, isLoading: () => boolean): CrepeBuilder {
+// Runs first among the parser's steps, so it sees each text's blocks with their lines and the
+// definitions the library's own steps drop.
+const treeReader =
+  (fileBlocks: SourceBlocks): MilkdownPlugin =>
+  (ctx) =>
+  async () => {
+    await ctx.wait(InitReady);
+    const reader = { plugin: () => (tree: Root, file: { value: unknown }) => fileBlocks.readTree(String(file.value), tree), options: {} };
+    ctx.update(remarkPluginsCtx, (plugins) => [reader, ...plugins]);
+  };
+
+function buildEditor(options: MilkdownEditorOptions, firstSlice: string, changes: MarkdownChanges, fileBlocks: SourceBlocks, isLoading: () => boolean): CrepeBuilder {
   const builder = new CrepeBuilder({ root: options.host, defaultValue: firstSlice });
   builder.addFeature(cursor).addFeature(imageBlock).addFeature(table);
   const repaint = () => {
@@ -98,6 +111,7 @@ function buildEditor(options: MilkdownEditorOptions, firstSlice: string, changes
     .use(highlightMarkSchema)
     .use(highlightMarkOutermost)
     .use(listItemView)
+    .use(treeReader(fileBlocks))
     .use(changes.plugin);
   return builder;
 }
@@ -133,7 +147,7 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
     if (!appending) options.onEdited?.();
   };
   const changes = markdownChanges(fileBlocks.fileText, options.source.byteOrderMark + options.source.text, options.onMarkdownUpdated, onEdit, isLoading);
-  const builder = buildEditor(options, firstSlice, changes, isLoading);
+  const builder = buildEditor(options, firstSlice, changes, fileBlocks, isLoading);
   let commandApi: EditorCommandApi | null = null;
   // The document as this editor last built it: any other document means the user edited.
   let builtDoc: Node | null = null;

@@ -5,70 +5,99 @@ import type { Node } from "@milkdown/kit/prose/model";
 import { type EditorBlock, type MarkdownSource, type SourceBlock, composeMarkdown } from "./markdownSource";
 
 export interface SourceBlocks {
+  // Every tree the editor's parser reads, before the library's own changes to it: the top-level
+  // blocks of the next slice are taken from it rather than parsed again.
+  readTree: (markdown: string, tree: Root) => void;
   // A run of whole blocks of the editor's Markdown, in order, with the nodes the editor read from it.
   addSlice: (markdown: string, nodes: readonly Node[]) => void;
   // The file's text for the document: untouched blocks as opened, the rest in the editor's Markdown.
   fileText: (doc: Node) => string;
 }
 
+// A top-level block of a parsed text: its first and last line (1-based) and whether it is a definition.
+interface OutlineEntry {
+  firstLine: number;
+  lastLine: number;
+  definition: boolean;
+}
+
 interface Slice {
   markdown: string;
   firstLine: number;
   nodes: readonly Node[];
+  outline?: OutlineEntry[];
+}
+
+// A block that runs to the end of the text (an unclosed fence) ends at the start of the line after.
+function outlineOf(tree: Root): OutlineEntry[] {
+  return tree.children.flatMap((child) => {
+    if (!child.position) return [];
+    const { start, end } = child.position;
+    const lastLine = end.column === 1 && end.line > start.line ? end.line - 1 : end.line;
+    return [{ firstLine: start.line, lastLine, definition: child.type === "definition" }];
+  });
 }
 
 export function sourceBlocks(source: MarkdownSource, parseTree: (markdown: string) => Root, nodeMarkdown: (node: Node) => string): SourceBlocks {
   const slices: Slice[] = [];
   let nextLine = 0;
   let original: SourceBlock[] | null = null;
-  // Nodes are immutable and an edit keeps the untouched ones: each is printed once.
-  const printed = new WeakMap<Node, string>();
-  const markdownOf = (node: Node) => {
-    let markdown = printed.get(node);
-    if (markdown === undefined) printed.set(node, (markdown = nodeMarkdown(node)));
-    return markdown;
+  let lastRead: { markdown: string; outline: OutlineEntry[] } | null = null;
+  // Nodes are immutable and an edit keeps the untouched ones: each is described once.
+  const described = new WeakMap<Node, EditorBlock>();
+  const blockOf = (node: Node): EditorBlock => {
+    let block = described.get(node);
+    if (!block) {
+      let markdown: string | undefined;
+      block = { type: node.type.name, key: JSON.stringify(node.toJSON()), markdown: () => (markdown ??= nodeMarkdown(node)) };
+      described.set(node, block);
+    }
+    return block;
   };
   const sourceLine = (sliceLine: number, slice: Slice) => source.editorLineOrigins[slice.firstLine + sliceLine - 1];
-  // A block that runs to the end of the text (an unclosed fence) ends at the start of the line after.
-  const lastLineOf = (child: Root["children"][number]) => {
-    const { start, end } = child.position!;
-    return end.column === 1 && end.line > start.line ? end.line - 1 : end.line;
-  };
 
   // The parser gives one node per top-level block, none for a definition; should it not, the
   // slice counts as one block, written anew whenever the document changes.
   const blocksOf = (slice: Slice): SourceBlock[] => {
-    const children = parseTree(slice.markdown).children.filter((child) => child.position);
-    const shown = children.filter((child) => child.type !== "definition");
+    const children = slice.outline ?? outlineOf(parseTree(slice.markdown));
+    const shown = children.filter((child) => !child.definition);
     const { nodes } = slice;
     // A text with no block but definitions reads as one empty paragraph, which holds nothing to keep.
     if (shown.length !== nodes.length && shown.length > 0) {
-      const firstLine = children[0].position!.start.line;
-      const lastLine = lastLineOf(children[children.length - 1]);
-      const markdown = nodes.map(markdownOf).join("\n");
-      return [{ firstLine: sourceLine(firstLine, slice), lastLine: sourceLine(lastLine, slice), type: "", markdown }];
+      const { firstLine } = children[0];
+      const { lastLine } = children[children.length - 1];
+      const whole: EditorBlock = {
+        type: "",
+        key: JSON.stringify(nodes.map((node) => node.toJSON())),
+        markdown: () => nodes.map((node) => blockOf(node).markdown()).join("\n"),
+      };
+      return [{ firstLine: sourceLine(firstLine, slice), lastLine: sourceLine(lastLine, slice), type: "", node: whole }];
     }
     let nodeIndex = 0;
     return children.map((child) => {
-      const node = child.type === "definition" ? null : nodes[nodeIndex++];
+      const node = child.definition ? null : nodes[nodeIndex++];
       return {
-        firstLine: sourceLine(child.position!.start.line, slice),
-        lastLine: sourceLine(lastLineOf(child), slice),
-        type: node?.type.name ?? child.type,
-        markdown: node ? markdownOf(node) : null,
+        firstLine: sourceLine(child.firstLine, slice),
+        lastLine: sourceLine(child.lastLine, slice),
+        type: node?.type.name ?? "definition",
+        node: node ? blockOf(node) : null,
       };
     });
   };
 
   return {
+    readTree: (markdown, tree) => {
+      lastRead = { markdown, outline: outlineOf(tree) };
+    },
     addSlice: (markdown, nodes) => {
-      slices.push({ markdown, firstLine: nextLine, nodes });
+      const outline = lastRead?.markdown === markdown ? lastRead.outline : undefined;
+      slices.push({ markdown, firstLine: nextLine, nodes, outline });
       nextLine += markdown.split("\n").length - 1;
     },
     fileText: (doc) => {
       original ??= slices.flatMap(blocksOf);
       const current: EditorBlock[] = [];
-      doc.forEach((node) => current.push({ type: node.type.name, markdown: markdownOf(node) }));
+      doc.forEach((node) => current.push(blockOf(node)));
       return composeMarkdown(source, original, current);
     },
   };
