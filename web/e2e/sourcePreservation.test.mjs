@@ -10,14 +10,16 @@ import { withPage } from "./support/failures.mjs";
 
 const chromium = chromiumForTests();
 
-// A note in the style of many written elsewhere: a byte-order mark, CRLF, a setext title, "*"
-// bullets, an image with alt text, an HTML block, a run of blank lines and a reference link.
+// A note in the style of many written elsewhere: a byte-order mark, CRLF, a setext title, a
+// reference link, an image with alt text, a run of blank lines, an HTML block and "*" bullets at
+// the end (where the editor adds an empty paragraph once the note is clicked).
 const note = [
   "\uFEFFTitle",
   "=====",
   "",
-  "* 甲",
-  "    * 乙",
+  "See [the guide][].",
+  "",
+  "[the guide]: https://example.com/guide",
   "",
   '![架构图](arch.png "图一")',
   "",
@@ -28,9 +30,8 @@ const note = [
   "",
   "<div>块</div>",
   "",
-  "See [the guide][].",
-  "",
-  "[the guide]: https://example.com/guide",
+  "* 甲",
+  "    * 乙",
   "",
 ].join("\r\n");
 
