@@ -37,7 +37,8 @@ describe("the toolbar's target", () => {
     const note = path.join(serve.workspace, "Notes", "note.md");
     await withPage(t, chromium.context, async (page) => {
       await openNote(page, serve, "note");
-      await clickAfterCharacter(page, "甲乙丙丁", 0);
+      // Away from the later press: two presses at one point within half a second are a double click.
+      await clickAfterCharacter(page, "甲乙丙丁", 2);
       await toolButton(page, "文本模板").click();
       await page.getByRole("button", { name: "添加模板" }).click();
       const draft = page.getByPlaceholder("模板内容");
