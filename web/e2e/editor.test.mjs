@@ -5,7 +5,7 @@ import { mkdir, readFile, readdir } from "node:fs/promises";
 import { exists } from "./support/fileExists.mjs";
 import path from "node:path";
 import { chromiumForTests } from "./support/chromium.mjs";
-import { badge, card, clickAfterCharacter, eventually, openNote, recordCommands, servedWorkspace, toast } from "./support/editorSupport.mjs";
+import { badge, card, clickAfterCharacter, eventually, openNote, openPlainText, recordCommands, servedWorkspace, toast } from "./support/editorSupport.mjs";
 import { withPage } from "./support/failures.mjs";
 
 const chromium = chromiumForTests();
@@ -188,11 +188,7 @@ describe("editing a note", () => {
     const serve = await servedWorkspace(t, { "Notes/data.json": '{\n  "a": 1\n}\n' });
     const file = path.join(serve.workspace, "Notes", "data.json");
     await withPage(t, chromium.context, async (page) => {
-      await page.goto(serve.address);
-      await card(page, "data").click();
-      const area = page.locator(".plain-text-editor textarea");
-      await area.waitFor();
-      await area.click();
+      await openPlainText(page, serve, "data");
       await page.keyboard.press("Control+End");
       await page.keyboard.type("// x");
       await badge(page).filter({ hasText: "已保存" }).waitFor({ timeout: 8000 });

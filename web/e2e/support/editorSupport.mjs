@@ -41,6 +41,16 @@ export async function openNote(page, serve, title) {
   return readyEditor(page);
 }
 
+// Loads the page, opens the file `title` in the plain-text editor and puts the caret in its text.
+export async function openPlainText(page, serve, title) {
+  await page.goto(serve.address);
+  await card(page, title).click();
+  const area = page.locator(".plain-text-editor textarea");
+  await area.waitFor();
+  await area.click();
+  return area;
+}
+
 // The WYSIWYG editor of the open file, once it has painted.
 export async function readyEditor(page) {
   const host = page.locator(".markdown-editor-frame:not(.is-preparing) .milkdown-host .ProseMirror");
