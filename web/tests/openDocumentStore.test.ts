@@ -164,6 +164,18 @@ describe("edits the editor has not reported yet", () => {
     expect(await store().requestOpenFile("/w/b.md", [{ id: "/w/b.md", path: "/w/b.md", editable: true }])).toBe(true);
     expect(disk["/w/a.md"]).toBe("a typed");
   });
+
+  it("should keep the open file's held keys, and the other version to back up, when a rescan finds the file changed", async () => {
+    const disk = { "/w/a.md": "a" };
+    diskHost(disk);
+    await store().loadFileContent("/w/a.md", "/w/a.md", "markdown", "t1");
+    store().openFile("/w/a.md");
+    store().markChangedOnDisk("/w/a.md");
+    holdBack("/w/a.md", "a typed");
+    store().forgetChangedContents([{ id: "/w/a.md", path: "/w/a.md", updatedAt: "t2" }]);
+    expect(store().contents["/w/a.md"]).toBe("a typed");
+    expect(store().changedOnDiskPaths).toEqual(["/w/a.md"]);
+  });
 });
 
 describe("a successful save", () => {

@@ -32,7 +32,9 @@ export function seededRandom(seed) {
 // A word must be in its note exactly once, or in a backup of a version written over ("must"),
 // or may have gone with a version another program replaced or deleted ("may").
 export function journeyModel(folder, noteNames) {
-  const notes = new Map(noteNames.map((name) => [name, { path: path.join(folder, `${name}.md`), words: new Map() }]));
+  // formerPaths: where a note lived before another program renamed it. The app writes unsaved
+  // words back there (and says so) when it cannot tell where the file went.
+  const notes = new Map(noteNames.map((name) => [name, { path: path.join(folder, `${name}.md`), formerPaths: [], words: new Map() }]));
   // Words typed into new notes: each in exactly one file that is not one of the notes above.
   const newNoteWords = new Map();
   // Lines another program or a second tab wrote: in the note or in a backup beside it.
@@ -58,6 +60,7 @@ export function journeyModel(folder, noteNames) {
       for (const [line, owner] of outsideLines) if (owner === name && textOnDisk?.includes(line)) outsideLines.set(line, null);
     },
     renamedFromOutside(name, newPath) {
+      notes.get(name).formerPaths.push(notes.get(name).path);
       notes.get(name).path = newPath;
     },
     noteNamed: (stem) => [...notes.entries()].find(([, note]) => path.basename(note.path, ".md") === stem)?.[0] ?? null,
@@ -84,17 +87,17 @@ export async function differences(model) {
   const all = await textsIn(model.folder);
   const backups = [...all].filter(([file]) => file.includes(`${path.sep}.quillora-backup${path.sep}`));
   const live = [...all].filter(([file]) => !file.includes(`${path.sep}.quillora-backup${path.sep}`));
-  const notePaths = new Set([...model.notes.values()].map((note) => note.path));
+  const notePaths = new Set([...model.notes.values()].flatMap((note) => [note.path, ...note.formerPaths]));
   const problems = [];
   const everywhere = (word) => live.reduce((sum, [, text]) => sum + count(text, word), 0);
   for (const [name, note] of model.notes) {
-    const text = all.get(note.path) ?? "";
+    const text = [note.path, ...note.formerPaths].map((file) => all.get(file) ?? "").join("\n");
     for (const [word, rule] of note.words) {
       const here = count(text, word);
       // A version another tab or program wrote over is kept as a backup, the user told so.
       const backedUp = backups.some(([, backup]) => backup.includes(word));
       if (rule === "must" && (here > 1 || (here === 0 && !backedUp))) {
-        problems.push(`${name}: "${word}" found ${here} times in ${path.basename(note.path)}, ${backedUp ? "" : "not "}in a backup`);
+        problems.push(`${name}: "${word}" found ${here} times in ${path.basename(note.path)} (or where it was), ${backedUp ? "" : "not "}in a backup`);
       }
       if (rule === "may" && here > 1) problems.push(`${name}: "${word}" found ${here} times`);
       if (everywhere(word) !== here) problems.push(`${name}: "${word}" also found in another note`);

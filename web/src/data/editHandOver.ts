@@ -5,14 +5,24 @@
 import { registerReset } from "./storeReset";
 
 let handOver: (() => void) | null = null;
+// Keys held for a new note whose editor has not taken them yet.
+let heldKeysHandOver: (() => void) | null = null;
 
 // The mounted editing surface registers its hand-over; null when it goes away.
 export function registerEditHandOver(reportNow: (() => void) | null): void {
   handOver = reportNow;
 }
 
-registerReset(() => registerEditHandOver(null));
+export function registerHeldKeysHandOver(handOverHeld: (() => void) | null): void {
+  heldKeysHandOver = handOverHeld;
+}
+
+registerReset(() => {
+  registerEditHandOver(null);
+  registerHeldKeysHandOver(null);
+});
 
 export function takeUnreportedEdits(): void {
   handOver?.();
+  heldKeysHandOver?.();
 }

@@ -135,6 +135,8 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
   // Another program changed these files: their stored texts (and cached whole texts) are
   // stale. The open file with unsaved edits is kept; the external-change handling decides.
   const forgetTexts = (fileIds: readonly string[]) => {
+    // Keys the editor holds make the open file's text unsaved: they must be counted first.
+    takeUnreportedEdits();
     const state = get();
     const stale = fileIds.filter((id) => id in state.contents && !(id === state.activeFileId && holdsUnsavedEdits(id, state)));
     if (stale.length === 0) return;

@@ -27,10 +27,13 @@ export function leaveEditing(): void {
 // Reads the whole text through the cache and seeds the store with it, unless the user has edits.
 async function loadWholeText(file: FileEntry, stillWanted: () => boolean = () => true): Promise<boolean> {
   try {
+    const known = openDocumentStore.getState().savedContents[file.id];
     const text = await fullContentStore.getState().ensureFullFileLoaded(file);
     if (!isOpen(file) || !stillWanted()) return false;
     takeUnreportedEdits();
-    if (!holdsUnsavedEdits(file.id) && openDocumentStore.getState().saveStatus !== "dirty") {
+    // A text taken in while this read ran (another program's version followed, a save) is newer.
+    const takenMeanwhile = openDocumentStore.getState().savedContents[file.id] !== known;
+    if (!takenMeanwhile && !holdsUnsavedEdits(file.id) && openDocumentStore.getState().saveStatus !== "dirty") {
       openDocumentStore.getState().hydrateContentAsSaved(file.id, file.path, text);
     }
     return true;

@@ -1,0 +1,49 @@
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { openDocumentStore } from "../src/data/openDocumentStore";
+import { resetDataStores } from "../src/data/storeReset";
+import { holdKeysForNewNote, takeHeldKeys } from "../src/views/editor/typeAhead";
+import { installFakeHost, removeFakeHost } from "./support/fakeHost";
+
+const store = () => openDocumentStore.getState();
+const pending = { id: "/w/new.md", path: "/w/new.md", rootFolderId: "/w" };
+const entries = [
+  { id: pending.id, path: pending.path, editable: true },
+  { id: "/w/beta.md", path: "/w/beta.md", editable: true },
+];
+
+beforeEach(() => resetDataStores());
+afterEach(() => {
+  takeHeldKeys();
+  removeFakeHost();
+  resetDataStores();
+});
+
+describe("keys held for a new note", () => {
+  it("should be saved into the note when it is left before its editor took them", async () => {
+    const disk: Record<string, string> = { [pending.path]: "" };
+    installFakeHost(async (command, args) => {
+      if (command === "write_text_file") disk[String(args.path)] = String(args.content);
+      if (command === "delete_empty_file_if_exists") return delete disk[String(args.path)];
+      return command === "write_text_file" ? { ok: true, savedAt: "2026-06-23T08:00:00+00:00", updatedAt: null } : null;
+    });
+    holdKeysForNewNote();
+    store().markPendingEmptyFile(pending);
+    store().openFile(pending.id);
+    (document.querySelector(".type-ahead-field") as HTMLTextAreaElement).value = "n2q";
+    expect(await store().requestOpenFile("/w/beta.md", entries)).toBe(true);
+    await store().runAfterPendingCleanup(async () => undefined);
+    expect(disk[pending.path]).toBe("n2q");
+    expect(store().activeFileId).toBe("/w/beta.md");
+  });
+
+  it("should stay held while the old note is still the open one", () => {
+    installFakeHost();
+    store().openFile("/w/beta.md");
+    holdKeysForNewNote();
+    store().markPendingEmptyFile(pending);
+    (document.querySelector(".type-ahead-field") as HTMLTextAreaElement).value = "n";
+    store().openFile(pending.id);
+    expect(store().contents[pending.id]).toBe("");
+    expect(takeHeldKeys()).toBe("n");
+  });
+});
