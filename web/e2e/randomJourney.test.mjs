@@ -9,7 +9,7 @@ import { chromiumForTests } from "./support/chromium.mjs";
 import { card, servedWorkspace } from "./support/editorSupport.mjs";
 import { withPage } from "./support/failures.mjs";
 import { journeyMoves } from "./support/journeyActions.mjs";
-import { differences, journeyModel, seededRandom } from "./support/journeyModel.mjs";
+import { differences, diskListing, journeyModel, seededRandom } from "./support/journeyModel.mjs";
 
 const chromium = chromiumForTests();
 const noteNames = ["alpha", "beta", "gamma"];
@@ -27,7 +27,15 @@ async function journey(t, seed) {
   const model = journeyModel(path.join(serve.workspace, "Notes"), noteNames);
   const weights = Object.fromEntries(Object.entries(journeyMoves).map(([name, move]) => [name, move.weight]));
   const done = [];
+  // What the app told the user, with the step it came after: a word it moved is where a toast said.
+  const toasts = [];
   await withPage(t, chromium.context, async (page) => {
+    await page.exposeFunction("journeyToast", (text) => toasts.push(`after step ${done.length}: ${text}`));
+    await page.addInitScript(() => {
+      new MutationObserver((records) => {
+        for (const record of records) for (const node of record.addedNodes) if (node instanceof HTMLElement && node.matches(".toast")) window.journeyToast(node.textContent);
+      }).observe(document, { childList: true, subtree: true });
+    });
     await page.goto(serve.address);
     await card(page, noteNames[0]).click();
     try {
@@ -47,7 +55,9 @@ async function journey(t, seed) {
     await page.waitForTimeout(settleMs);
   });
   const problems = await differences(model);
-  assert.deepEqual(problems, [], `journey seed ${seed} (replay: JOURNEY_SEED=${seed}) after ${done.join(" → ")}`);
+  if (problems.length > 0) {
+    assert.fail(`journey seed ${seed} (replay: JOURNEY_SEED=${seed}) after ${done.join(" → ")}\n${problems.join("\n")}\ntoasts:\n${toasts.join("\n")}\n${await diskListing(model)}`);
+  }
 }
 
 // Some journeys still lose an outside program's line or a word typed as the note is deleted

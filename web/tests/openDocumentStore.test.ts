@@ -205,6 +205,29 @@ describe("a successful save", () => {
   });
 });
 
+// The watcher's report of another program's write may come after the next save: the save itself
+// looks at the file's time, and keeps the other version first when the time moved.
+describe("another program's write the watcher has not reported yet", () => {
+  it.each([
+    ["moved", "2026-06-23T08:00:09+00:00", ["backup_text_file", "write_text_file"]],
+    ["as read", "2026-06-23T08:00:01+00:00", ["write_text_file"]],
+  ])("should back up before saving when the file's time is %s", async (_case, timeOnDisk, writes) => {
+    const sent: string[] = [];
+    const disk = { "/w/a.md": "a\noutside line" };
+    diskHost(disk, (command) => {
+      if (command === "backup_text_file" || command === "write_text_file") sent.push(command);
+      if (command === "read_file_chunk") return { sizeBytes: 14, updatedAt: timeOnDisk };
+      if (command === "backup_text_file") return "/w/.quillora-backup/a.md";
+    });
+    store().hydrateContentAsSaved("/w/a.md", "/w/a.md", "a", "2026-06-23T08:00:01+00:00");
+    store().openFile("/w/a.md");
+    store().updateContent("/w/a.md", "a typed");
+    expect(await store().saveFileContent("/w/a.md", "/w/a.md")).toBe(true);
+    expect(sent).toEqual(writes);
+    expect(disk["/w/a.md"]).toBe("a typed");
+  });
+});
+
 describe("switching files", () => {
   const entries = [
     { id: "/w/a.md", path: "/w/a.md", editable: true },

@@ -1,7 +1,7 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { openDocumentStore } from "../src/data/openDocumentStore";
 import { resetDataStores } from "../src/data/storeReset";
-import { holdKeysForNewNote, takeHeldKeys } from "../src/views/editor/typeAhead";
+import { holdKeysFor, holdKeysForNewNote, takeHeldKeys } from "../src/views/editor/typeAhead";
 import { installFakeHost, removeFakeHost } from "./support/fakeHost";
 
 const store = () => openDocumentStore.getState();
@@ -18,18 +18,25 @@ afterEach(() => {
   resetDataStores();
 });
 
+const typeAhead = (keys: string) => ((document.querySelector(".type-ahead-field") as HTMLTextAreaElement).value = keys);
+
+function fakeDisk(): Record<string, string> {
+  const disk: Record<string, string> = { [pending.path]: "" };
+  installFakeHost(async (command, args) => {
+    if (command === "write_text_file") disk[String(args.path)] = String(args.content);
+    if (command === "delete_empty_file_if_exists") return delete disk[String(args.path)];
+    return command === "write_text_file" ? { ok: true, savedAt: "2026-06-23T08:00:00+00:00", updatedAt: null } : null;
+  });
+  return disk;
+}
+
 describe("keys held for a new note", () => {
   it("should be saved into the note when it is left before its editor took them", async () => {
-    const disk: Record<string, string> = { [pending.path]: "" };
-    installFakeHost(async (command, args) => {
-      if (command === "write_text_file") disk[String(args.path)] = String(args.content);
-      if (command === "delete_empty_file_if_exists") return delete disk[String(args.path)];
-      return command === "write_text_file" ? { ok: true, savedAt: "2026-06-23T08:00:00+00:00", updatedAt: null } : null;
-    });
+    const disk = fakeDisk();
     holdKeysForNewNote();
     store().markPendingEmptyFile(pending);
     store().openFile(pending.id);
-    (document.querySelector(".type-ahead-field") as HTMLTextAreaElement).value = "n2q";
+    typeAhead("n2q");
     expect(await store().requestOpenFile("/w/beta.md", entries)).toBe(true);
     await store().runAfterPendingCleanup(async () => undefined);
     expect(disk[pending.path]).toBe("n2q");
@@ -41,9 +48,23 @@ describe("keys held for a new note", () => {
     store().openFile("/w/beta.md");
     holdKeysForNewNote();
     store().markPendingEmptyFile(pending);
-    (document.querySelector(".type-ahead-field") as HTMLTextAreaElement).value = "n";
+    typeAhead("n");
     store().openFile(pending.id);
     expect(store().contents[pending.id]).toBe("");
     expect(takeHeldKeys()).toBe("n");
+  });
+
+  // Another card was clicked while the note was being made: it never showed, but the keys were
+  // typed for it.
+  it("should be written into the new note when another file was shown instead", async () => {
+    const disk = fakeDisk();
+    store().openFile("/w/beta.md");
+    holdKeysForNewNote();
+    store().markPendingEmptyFile(pending);
+    typeAhead("n11q");
+    holdKeysFor(pending);
+    await vi.waitFor(() => expect(disk[pending.path]).toBe("n11q"));
+    expect(store().pendingEmptyFile).toBeNull();
+    expect(store().activeFileId).toBe("/w/beta.md");
   });
 });

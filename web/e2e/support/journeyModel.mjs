@@ -116,3 +116,10 @@ export async function differences(model) {
   }
   return problems;
 }
+
+// What the notes' folder holds, for the report of a failing journey.
+export async function diskListing(model) {
+  const lines = [];
+  for (const [file, text] of await textsIn(model.folder)) lines.push(`--- ${path.relative(model.folder, file)}`, text.trimEnd());
+  return lines.join("\n");
+}

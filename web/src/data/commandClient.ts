@@ -92,6 +92,13 @@ async function loadAppConfig(): Promise<AppConfig> {
   return { ...config, rootFolders: config.rootFolders ?? [], pinnedFilePaths: config.pinnedFilePaths ?? [] };
 }
 
+// A created file is the app's own write: the watcher's report of its creation, arriving once the
+// new note is open, is not another program's change.
+function markedAsOwnWrite(node: FileTreeNode): FileTreeNode {
+  commandClient.markRecentWrite(node.path, { updatedAt: node.updatedAt, size: node.size ?? 0 });
+  return node;
+}
+
 export const commandClient = {
   get isHostAvailable(): boolean {
     return currentHost() !== undefined;
@@ -226,13 +233,13 @@ export const commandClient = {
       const name = fileName.includes(".") ? fileName : `${fileName || "新建笔记"}.md`;
       return browserNode(parentPath, name, "file", fileExtension(name));
     }
-    return send(host, "create_file", { parentPath, fileName });
+    return markedAsOwnWrite(await send(host, "create_file", { parentPath, fileName }));
   },
 
   async createUniqueMarkdownFile(parentPath: string): Promise<FileTreeNode> {
     const host = currentHost();
     if (!host) return browserNode(parentPath, `${dateNoteName()}.md`, "file", "md");
-    return send(host, "create_unique_markdown_file", { parentPath });
+    return markedAsOwnWrite(await send(host, "create_unique_markdown_file", { parentPath }));
   },
 
   async deleteEmptyFileIfExists(path: string): Promise<boolean> {
@@ -323,12 +330,16 @@ export const commandClient = {
     const written = recentWrites.get(path)?.written;
     const host = currentHost();
     if (!written || !host || !commandClient.wasRecentlyWritten(path)) return false;
-    try {
-      const onDisk = await send(host, "read_file_chunk", { path, startByte: 0, maxBytes: identityProbeBytes });
-      return onDisk.sizeBytes === written.size && (written.updatedAt === null || onDisk.updatedAt === written.updatedAt);
-    } catch {
-      // Gone or unreadable: not as the app left it.
-      return false;
-    }
+    const onDisk = await commandClient.fileIdentity(path);
+    // Gone or unreadable: not as the app left it.
+    if (!onDisk) return false;
+    return onDisk.sizeBytes === written.size && (written.updatedAt === null || onDisk.updatedAt === written.updatedAt);
+  },
+
+  // The file's size and modification time as the disk has them now; null when it cannot be read.
+  async fileIdentity(path: string): Promise<{ sizeBytes: number; updatedAt: string | null } | null> {
+    const host = currentHost();
+    if (!host) return null;
+    return send(host, "read_file_chunk", { path, startByte: 0, maxBytes: identityProbeBytes }).catch(() => null);
   },
 };

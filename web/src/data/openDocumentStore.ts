@@ -86,7 +86,8 @@ export interface OpenDocumentState {
   // The editor's first-key notice: the text changed, its Markdown follows after a pause.
   markEdited: (fileId: string) => void;
   addContent: (fileId: string, text: string) => void;
-  hydrateContentAsSaved: (fileId: string, path: string, text: string) => void;
+  // `version`: the file's modification time the text was read at, when known.
+  hydrateContentAsSaved: (fileId: string, path: string, text: string, version?: string | null) => void;
   replaceContentAsSaved: (fileId: string, path: string, text: string, savedAt?: string) => void;
   removeContent: (fileId: string) => void;
   forgetChangedContents: (files: readonly VersionedFile[]) => void;
@@ -166,9 +167,19 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
   const forgetChangeOnDisk = (path: string) =>
     set((state) => ({ changedOnDiskPaths: state.changedOnDiskPaths.filter((changed) => changed !== path) }));
 
+  // Another program's version is on disk when the watcher said so, or when the file no longer has
+  // the time it had when its text was read or last saved: the watcher's report may still be coming.
+  const otherVersionOnDisk = async (fileId: string, path: string): Promise<boolean> => {
+    if (get().changedOnDiskPaths.includes(path)) return true;
+    const version = get().loadedVersions[fileId];
+    if (!version) return false;
+    const onDisk = await commandClient.fileIdentity(path);
+    return onDisk !== null && onDisk.updatedAt !== version;
+  };
+
   // False when the other program's version could not be kept; the save must not go on then.
-  const backUpOtherVersion = async (path: string): Promise<boolean> => {
-    if (!get().changedOnDiskPaths.includes(path)) return true;
+  const backUpOtherVersion = async (fileId: string, path: string): Promise<boolean> => {
+    if (!(await otherVersionOnDisk(fileId, path))) return true;
     try {
       const backupPath = await commandClient.backupTextFile(path);
       if (backupPath) announce<WordsKeptDetail>(wordsKeptEvent, { how: "other-version-backed-up", path, keptAt: backupPath });
@@ -288,7 +299,7 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       }
       set({ saveStatus: "saving" });
       try {
-        if (!(await backUpOtherVersion(path))) {
+        if (!(await backUpOtherVersion(fileId, path))) {
           set({ saveStatus: "error" });
           return false;
         }
@@ -335,9 +346,9 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       set((state) => ({ contents: { ...state.contents, [fileId]: text } }));
     },
 
-    hydrateContentAsSaved(fileId, path, text) {
+    hydrateContentAsSaved(fileId, path, text, version = null) {
       const shown = get().contents[fileId];
-      recordText(fileId, path, text, null);
+      recordText(fileId, path, text, version);
       if (shown !== undefined && shown !== text) takeDiskRevision(fileId);
       set((state) => (state.activeFileId === fileId && state.saveStatus !== "dirty" ? { saveStatus: "idle" } : {}));
     },

@@ -17,7 +17,7 @@ import { organizeStore, startOrganize } from "./markdownOrganize";
 import { MarkdownOrganizeDialog } from "./MarkdownOrganizeDialog";
 import { revealFile } from "./revealFile";
 import { SaveStatusBadge } from "./SaveStatusBadge";
-import { holdKeysForNewNote, takeHeldKeys } from "./typeAhead";
+import { holdKeysFor, holdKeysForNewNote, takeHeldKeys } from "./typeAhead";
 
 async function createNote() {
   holdKeysForNewNote();
@@ -25,11 +25,14 @@ async function createNote() {
     .getState()
     .createMockDocument(workspaceStore.getState().activeFolderId)
     .catch(() => null);
-  if (!id || !(await requestOpenFileById(id))) {
+  if (!id) {
     takeHeldKeys();
     return;
   }
-  showToast("已新建 Markdown 笔记");
+  const opened = await requestOpenFileById(id);
+  const pending = openDocumentStore.getState().pendingEmptyFile;
+  holdKeysFor({ id, path: pending?.id === id ? pending.path : id });
+  if (opened) showToast("已新建 Markdown 笔记");
 }
 
 export function EditorHeader({ file }: { file: FileEntry | null }) {

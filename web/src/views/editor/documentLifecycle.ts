@@ -34,7 +34,7 @@ async function loadWholeText(file: FileEntry, stillWanted: () => boolean = () =>
     // A text taken in while this read ran (another program's version followed, a save) is newer.
     const takenMeanwhile = openDocumentStore.getState().savedContents[file.id] !== known;
     if (!takenMeanwhile && !holdsUnsavedEdits(file.id) && openDocumentStore.getState().saveStatus !== "dirty") {
-      openDocumentStore.getState().hydrateContentAsSaved(file.id, file.path, text);
+      openDocumentStore.getState().hydrateContentAsSaved(file.id, file.path, text, file.updatedAt);
     }
     return true;
   } catch {
@@ -105,7 +105,7 @@ export function useDocumentLifecycle(file: FileEntry | null, editable: boolean):
     const cached = fullContentStore.getState().getEntry(file)?.content;
     const loaded = documents.loadedPaths[file.id] === file.path && documents.contents[file.id] !== undefined;
     if (cached && !loaded && file.kind === "markdown") {
-      documents.hydrateContentAsSaved(file.id, file.path, cached);
+      documents.hydrateContentAsSaved(file.id, file.path, cached, file.updatedAt);
       return;
     }
     if (!hasCachedText(file)) void loadWholeText(file);
