@@ -1,63 +1,87 @@
-// Seeded random journeys in Chromium on `quillora serve`: typing, leaving, new notes, reloads,
-// and another program (or a second tab) writing, renaming and deleting the notes in between,
-// with pauses of 0–400 ms. At the end every note on disk must hold what the model says.
-// JOURNEY_SEEDS=300 runs 300 journeys (./scripts/soak); JOURNEY_SEED=n replays one.
+// Seeded random journeys in Chromium on `quillora serve` and in the desktop window: typing,
+// leaving, new notes, reloads, and another program (or a second tab) writing, renaming and
+// deleting the notes in between, with pauses of 0–400 ms. At the end every note on disk must hold what the model says.
+// JOURNEY_SEEDS=300 runs 300 journeys (./scripts/soak); JOURNEY_SEED=n replays one;
+// JOURNEY_WINDOW_SEEDS sets how many run in the window.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
 import { chromiumForTests } from "./support/chromium.mjs";
-import { card, servedWorkspace } from "./support/editorSupport.mjs";
+import { servedWorkspace } from "./support/editorSupport.mjs";
 import { withPage } from "./support/failures.mjs";
 import { journeyMoves } from "./support/journeyActions.mjs";
 import { differences, diskListing, journeyModel, seededRandom } from "./support/journeyModel.mjs";
+import { pageSurface, windowSurface } from "./support/journeySurfaces.mjs";
+import { startDesktopWindow, webDriverAvailable } from "./support/webDriver.mjs";
+import { seededRoots } from "./support/workspaceSeed.mjs";
 
 const chromium = chromiumForTests();
 const noteNames = ["alpha", "beta", "gamma"];
 const movesPerJourney = Number(process.env.JOURNEY_MOVES ?? 24);
 const firstSeed = Number(process.env.JOURNEY_SEED ?? 1);
-const seeds = Array.from({ length: Number(process.env.JOURNEY_SEEDS ?? (process.env.JOURNEY_SEED ? 1 : 3)) }, (_, index) => firstSeed + index);
+const seedsFrom = (count) => Array.from({ length: count }, (_, index) => firstSeed + index);
+const seeds = seedsFrom(Number(process.env.JOURNEY_SEEDS ?? (process.env.JOURNEY_SEED ? 1 : 3)));
+// The window is driven over WebDriver, step by step: fewer journeys there.
+const windowSeeds = seedsFrom(Number(process.env.JOURNEY_WINDOW_SEEDS ?? 1));
 // Past the autosave delay and the watcher's settle time, so every save has landed.
 const settleMs = 4000;
 
 const noteText = (name) => `# ${name}\n\n${name} first paragraph\n\n${name} second paragraph\n`;
 
-async function journey(t, seed) {
+const notes = Object.fromEntries(noteNames.map((name) => [`Notes/${name}.md`, noteText(name)]));
+
+// Runs one journey on `surface`, the app already showing its workspace, and checks the disk.
+async function walk(t, seed, surface, workspace, serve) {
   const random = seededRandom(seed);
-  const serve = await servedWorkspace(t, Object.fromEntries(noteNames.map((name) => [`Notes/${name}.md`, noteText(name)])));
-  const model = journeyModel(path.join(serve.workspace, "Notes"), noteNames);
-  const weights = Object.fromEntries(Object.entries(journeyMoves).map(([name, move]) => [name, move.weight]));
+  const model = journeyModel(path.join(workspace, "Notes"), noteNames);
+  const moves = Object.entries(journeyMoves).filter(([, move]) => serve || !move.onServedPage);
+  const weights = Object.fromEntries(moves.map(([name, move]) => [name, move.weight]));
   const done = [];
   // What the app told the user, with the step it came after: a word it moved is where a toast said.
   const toasts = [];
-  await withPage(t, chromium.context, async (page) => {
-    await page.exposeFunction("journeyToast", (text) => toasts.push(`after step ${done.length}: ${text}`));
-    await page.addInitScript(() => {
-      new MutationObserver((records) => {
-        for (const record of records) for (const node of record.addedNodes) if (node instanceof HTMLElement && node.matches(".toast")) window.journeyToast(node.textContent);
-      }).observe(document, { childList: true, subtree: true });
-    });
-    await page.goto(serve.address);
-    await card(page, noteNames[0]).click();
-    try {
-      for (let step = 0; step < movesPerJourney; step += 1) {
-        const name = random.weighted(weights);
-        const detail = await journeyMoves[name].run({ page, model, random, serve });
-        done.push(detail ? `${name} (${detail})` : name);
-        await page.waitForTimeout(random.below(401));
-      }
-      // Leaving the open note saves it; then every save and rescan settles.
-      const active = page.locator(".file-card.is-active");
-      if ((await active.count()) > 0) await active.first().click();
-    } catch (error) {
-      error.message = `journey seed ${seed} (replay: JOURNEY_SEED=${seed}) stopped at ${done.join(" → ")}: ${error.message}`;
-      throw error;
+  const noteToasts = async () => toasts.push(...(await surface.takeToasts()).map((text) => `after step ${done.length}: ${text}`));
+  await surface.clickCard(noteNames[0]);
+  try {
+    for (let step = 0; step < movesPerJourney; step += 1) {
+      const name = random.weighted(weights);
+      if (name === "reload") await noteToasts();
+      const detail = await journeyMoves[name].run({ surface, model, random, serve });
+      done.push(detail ? `${name} (${detail})` : name);
+      await sleep(random.below(401));
+      await noteToasts();
     }
-    await page.waitForTimeout(settleMs);
-  });
+    // Leaving the open note saves it; then every save and rescan settles.
+    const open = await surface.activeCardName();
+    if (open !== null) await surface.clickCard(open);
+  } catch (error) {
+    error.message = `journey seed ${seed} (replay: JOURNEY_SEED=${seed}) stopped at ${done.join(" → ")}: ${error.message}`;
+    throw error;
+  }
+  await sleep(settleMs);
+  await noteToasts();
   const problems = await differences(model);
+  t.diagnostic(done.join(" → "));
   if (problems.length > 0) {
     assert.fail(`journey seed ${seed} (replay: JOURNEY_SEED=${seed}) after ${done.join(" → ")}\n${problems.join("\n")}\ntoasts:\n${toasts.join("\n")}\n${await diskListing(model)}`);
   }
+}
+
+async function journeyInChromium(t, seed) {
+  const serve = await servedWorkspace(t, notes);
+  await withPage(t, chromium.context, async (page) => {
+    const surface = await pageSurface(page);
+    await surface.open(serve.address);
+    await walk(t, seed, surface, serve.workspace, serve);
+  });
+}
+
+async function journeyInWindow(t, seed) {
+  const window = await startDesktopWindow({ settings: seededRoots(["Notes"]), notes });
+  t.after(() => window.stop());
+  const surface = windowSurface(window);
+  await surface.open();
+  await walk(t, seed, surface, window.workspace, null);
 }
 
 // Some journeys still lose an outside program's line or a word typed as the note is deleted
@@ -65,5 +89,8 @@ async function journey(t, seed) {
 // reports them without failing. JOURNEY_STRICT=1 (./scripts/soak) fails on them.
 const strict = process.env.JOURNEY_STRICT === "1";
 for (const seed of seeds) {
-  test(`random journey, seed ${seed}`, { timeout: 180_000, todo: !strict && "races still open, see JOURNEY_STRICT" }, (t) => journey(t, seed));
+  test(`random journey, seed ${seed}`, { timeout: 180_000, todo: !strict && "races still open, see JOURNEY_STRICT" }, (t) => journeyInChromium(t, seed));
+}
+for (const seed of windowSeeds) {
+  test(`random journey in the desktop window, seed ${seed}`, { timeout: 300_000, skip: !webDriverAvailable() && "WebKitWebDriver is not installed", todo: !strict && "races still open, see JOURNEY_STRICT" }, (t) => journeyInWindow(t, seed));
 }

@@ -1,26 +1,17 @@
-// The moves of a random journey: what a user does in the page, and what another program or a
+// The moves of a random journey: what a user does in the app, and what another program or a
 // second tab does to the notes meanwhile. Each keeps the model up to date.
 import { appendFile, readFile, rename, rm, writeFile } from "node:fs/promises";
 import path from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
 import { exists } from "./fileExists.mjs";
 
-const exactCard = (page, stem) =>
-  page.locator(".file-card").filter({ has: page.locator(".file-card-name", { hasText: new RegExp(`^${stem}$`) }) }).first();
-const editorHost = (page) => page.locator(".markdown-editor-frame:not(.is-preparing) .milkdown-host .ProseMirror");
-
 // The note whose card is active, or null.
-async function openNoteName(page, model) {
-  const active = page.locator(".file-card.is-active .file-card-name");
-  if ((await active.count()) === 0) return null;
-  return model.noteNamed((await active.first().textContent())?.trim() ?? "");
+async function openNoteName(surface, model) {
+  const name = await surface.activeCardName();
+  return name === null ? null : model.noteNamed(name);
 }
 
-async function clickCard(page, model, name) {
-  const target = exactCard(page, model.stemOf(name));
-  if ((await target.count()) === 0) return false;
-  await target.click({ timeout: 3000 });
-  return true;
-}
+const clickCard = (surface, model, name) => surface.clickCard(model.stemOf(name));
 
 async function existingNotes(model) {
   const names = [];
@@ -29,42 +20,27 @@ async function existingNotes(model) {
 }
 
 // Types " word" at the end of a random paragraph of the open note, in its editor.
-async function typeWord(page, model, random) {
-  const name = await openNoteName(page, model);
+async function typeWord(surface, model, random) {
+  const name = await openNoteName(surface, model);
   if (!name) {
     const other = random.pick(await existingNotes(model));
-    if (other) await clickCard(page, model, other);
+    if (other) await clickCard(surface, model, other);
     return `opened ${other}`;
   }
-  const editor = editorHost(page);
-  // The note may be going away under another program's hand: then there is nothing to type into.
-  if (!(await editor.waitFor({ timeout: 5000 }).then(() => true, () => false))) return "no editor";
-  const paragraphs = editor.locator("p");
-  const total = await paragraphs.count();
-  if (total === 0) return "no paragraph";
-  const box = await paragraphs.nth(random.below(total)).boundingBox();
-  if (!box) return "no paragraph";
-  await page.mouse.click(box.x + box.width - 2, box.y + box.height / 2);
-  if (!(await page.locator(".paper.is-editing").waitFor({ timeout: 3000 }).then(() => true, () => false))) return "not editing";
-  await page.keyboard.press("End");
   const word = model.newWord("m");
   // Known before the keys go out: a key half typed must be found too, never lost.
-  model.typedInto(name, word);
-  await page.keyboard.type(` ${word}`);
-  return `${word} into ${name}`;
+  const missed = await surface.typeAtParagraphEnd(random.below, ` ${word}`, () => model.typedInto(name, word));
+  return missed ?? `${word} into ${name}`;
 }
 
-async function newNote(page, model, random) {
-  const button = page.getByRole("button", { name: "新建文档" });
-  if (await button.isDisabled()) return "disabled";
-  await button.click();
+async function newNote(surface, model, random) {
+  if (!(await surface.newNote())) return "disabled";
   const word = model.newWord("n");
   model.typedIntoNewNote(word);
-  await page.keyboard.type(word);
-  await page.waitForTimeout(random.below(400));
-  const others = await existingNotes(model);
-  const left = random.pick(others);
-  if (left) await clickCard(page, model, left);
+  await surface.typeKeys(word);
+  await sleep(random.below(400));
+  const left = random.pick(await existingNotes(model));
+  if (left) await clickCard(surface, model, left);
   return `${word}, then ${left}`;
 }
 
@@ -114,8 +90,10 @@ async function secondTab(page, model, random, serve) {
   const other = await page.context().newPage();
   try {
     await other.goto(serve.address);
-    if (!(await clickCard(other, model, name))) return;
-    const editor = editorHost(other);
+    const card = other.locator(".file-card").filter({ has: other.locator(".file-card-name", { hasText: new RegExp(`^${model.stemOf(name)}$`) }) });
+    if ((await card.count()) === 0) return;
+    await card.first().click({ timeout: 3000 });
+    const editor = other.locator(".markdown-editor-frame:not(.is-preparing) .milkdown-host .ProseMirror");
     await editor.waitFor({ timeout: 8000 });
     const box = await editor.locator("p").last().boundingBox();
     if (!box) return;
@@ -132,34 +110,30 @@ async function secondTab(page, model, random, serve) {
   }
 }
 
+// `onServedPage`: only where the app is a served page a second tab can open too.
 export const journeyMoves = {
-  typeWord: { weight: 8, run: ({ page, model, random }) => typeWord(page, model, random) },
+  typeWord: { weight: 8, run: ({ surface, model, random }) => typeWord(surface, model, random) },
   clickOpenCard: {
     weight: 3,
-    run: async ({ page, model }) => {
-      const name = await openNoteName(page, model);
-      if (name) await clickCard(page, model, name);
+    run: async ({ surface, model }) => {
+      const name = await openNoteName(surface, model);
+      if (name) await clickCard(surface, model, name);
       return name;
     },
   },
   clickOtherCard: {
     weight: 3,
-    run: async ({ page, model, random }) => {
+    run: async ({ surface, model, random }) => {
       const name = random.pick(await existingNotes(model));
-      if (name) await clickCard(page, model, name);
+      if (name) await clickCard(surface, model, name);
       return name;
     },
   },
-  newNote: { weight: 2, run: ({ page, model, random }) => newNote(page, model, random) },
-  reload: {
-    weight: 1,
-    run: async ({ page }) => {
-      await page.reload();
-    },
-  },
+  newNote: { weight: 2, run: ({ surface, model, random }) => newNote(surface, model, random) },
+  reload: { weight: 1, run: ({ surface }) => surface.reload() },
   outsideAppend: { weight: 2, run: ({ model, random }) => outsideAppend(model, random) },
   outsideRewrite: { weight: 1, run: ({ model, random }) => outsideRewrite(model, random) },
   outsideRename: { weight: 1, run: ({ model, random }) => outsideRename(model, random) },
   outsideDelete: { weight: 1, run: ({ model, random }) => outsideDelete(model, random) },
-  secondTab: { weight: 1, run: ({ page, model, random, serve }) => secondTab(page, model, random, serve) },
+  secondTab: { weight: 1, onServedPage: true, run: ({ surface, model, random, serve }) => secondTab(surface.page, model, random, serve) },
 };
