@@ -208,10 +208,12 @@ describe("a successful save", () => {
 // The watcher's report of another program's write may come after the next save: the save itself
 // looks at the file's time, and keeps the other version first when the time moved.
 describe("another program's write the watcher has not reported yet", () => {
+  // As the page goes away only what is sent at once goes out: the write is not held for a look.
   it.each([
-    ["moved", "2026-06-23T08:00:09+00:00", ["backup_text_file", "write_text_file"]],
-    ["as read", "2026-06-23T08:00:01+00:00", ["write_text_file"]],
-  ])("should back up before saving when the file's time is %s", async (_case, timeOnDisk, writes) => {
+    ["moved", "2026-06-23T08:00:09+00:00", false, ["backup_text_file", "write_text_file"]],
+    ["as read", "2026-06-23T08:00:01+00:00", false, ["write_text_file"]],
+    ["moved but the page is going", "2026-06-23T08:00:09+00:00", true, ["write_text_file"]],
+  ])("should back up before saving only when the file's time is %s", async (_case, timeOnDisk, pageGoing, writes) => {
     const sent: string[] = [];
     const disk = { "/w/a.md": "a\noutside line" };
     diskHost(disk, (command) => {
@@ -222,7 +224,7 @@ describe("another program's write the watcher has not reported yet", () => {
     store().hydrateContentAsSaved("/w/a.md", "/w/a.md", "a", "2026-06-23T08:00:01+00:00");
     store().openFile("/w/a.md");
     store().updateContent("/w/a.md", "a typed");
-    expect(await store().saveFileContent("/w/a.md", "/w/a.md")).toBe(true);
+    expect(await store().saveFileContent("/w/a.md", "/w/a.md", { pageGoing })).toBe(true);
     expect(sent).toEqual(writes);
     expect(disk["/w/a.md"]).toBe("a typed");
   });

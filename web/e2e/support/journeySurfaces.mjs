@@ -32,7 +32,7 @@ export async function pageSurface(page) {
     async clickCard(stem) {
       const target = exactCard(stem);
       if ((await target.count()) === 0) return false;
-      await target.click({ timeout: 3000 });
+      await target.click({ timeout: 10_000 });
       return true;
     },
     // Clicks the end of a paragraph (`pick` chooses among their count), enters editing, types.

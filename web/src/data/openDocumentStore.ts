@@ -81,7 +81,9 @@ export interface OpenDocumentState {
   runAfterPendingCleanup: <T>(action: () => Promise<T>) => Promise<T>;
   loadFileContent: (fileId: string, path: string, kind: FileKind, updatedAt?: string | null) => Promise<void>;
   reloadFileContent: (fileId: string, path: string, kind: FileKind, updatedAt?: string | null) => Promise<void>;
-  saveFileContent: (fileId: string, path: string) => Promise<boolean>;
+  // `pageGoing`: the page is going away and only requests sent within this event go out, so the
+  // disk's version is not asked for first (a change the watcher reported is still backed up).
+  saveFileContent: (fileId: string, path: string, options?: { pageGoing?: boolean }) => Promise<boolean>;
   updateContent: (fileId: string, text: string) => void;
   // The editor's first-key notice: the text changed, its Markdown follows after a pause.
   markEdited: (fileId: string) => void;
@@ -169,17 +171,17 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
 
   // Another program's version is on disk when the watcher said so, or when the file no longer has
   // the time it had when its text was read or last saved: the watcher's report may still be coming.
-  const otherVersionOnDisk = async (fileId: string, path: string): Promise<boolean> => {
+  const otherVersionOnDisk = async (fileId: string, path: string, pageGoing: boolean): Promise<boolean> => {
     if (get().changedOnDiskPaths.includes(path)) return true;
     const version = get().loadedVersions[fileId];
-    if (!version) return false;
+    if (!version || pageGoing) return false;
     const onDisk = await commandClient.fileIdentity(path);
     return onDisk !== null && onDisk.updatedAt !== version;
   };
 
   // False when the other program's version could not be kept; the save must not go on then.
-  const backUpOtherVersion = async (fileId: string, path: string): Promise<boolean> => {
-    if (!(await otherVersionOnDisk(fileId, path))) return true;
+  const backUpOtherVersion = async (fileId: string, path: string, pageGoing: boolean): Promise<boolean> => {
+    if (!(await otherVersionOnDisk(fileId, path, pageGoing))) return true;
     try {
       const backupPath = await commandClient.backupTextFile(path);
       if (backupPath) announce<WordsKeptDetail>(wordsKeptEvent, { how: "other-version-backed-up", path, keptAt: backupPath });
@@ -290,7 +292,7 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       await get().loadFileContent(fileId, path, kind, updatedAt);
     },
 
-    async saveFileContent(fileId, path) {
+    async saveFileContent(fileId, path, { pageGoing = false } = {}) {
       takeUnreportedEdits();
       const text = get().contents[fileId];
       if (text === undefined || text === get().savedContents[fileId]) {
@@ -299,7 +301,7 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       }
       set({ saveStatus: "saving" });
       try {
-        if (!(await backUpOtherVersion(fileId, path))) {
+        if (!(await backUpOtherVersion(fileId, path, pageGoing))) {
           set({ saveStatus: "error" });
           return false;
         }

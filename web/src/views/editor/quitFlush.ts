@@ -12,11 +12,11 @@ declare global {
   }
 }
 
-async function savePendingEdits(file: FileEntry | null): Promise<boolean> {
+async function savePendingEdits(file: FileEntry | null, pageGoing = false): Promise<boolean> {
   takeUnreportedEdits();
   if (!file?.editable) return true;
   if (!holdsUnsavedEdits(file.id)) return true;
-  return openDocumentStore.getState().saveFileContent(file.id, file.path);
+  return openDocumentStore.getState().saveFileContent(file.id, file.path, { pageGoing });
 }
 
 export function useQuitFlush(file: FileEntry | null): void {
@@ -25,7 +25,7 @@ export function useQuitFlush(file: FileEntry | null): void {
   useEffect(() => {
     const flush = () => savePendingEdits(fileRef.current);
     // The save starts within this event; the served page's bridge sends it so that it outlives the page.
-    const onPageHide = () => void flush();
+    const onPageHide = () => void savePendingEdits(fileRef.current, true);
     window.quilloraFlushBeforeQuit = flush;
     window.addEventListener("pagehide", onPageHide);
     return () => {
