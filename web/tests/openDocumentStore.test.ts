@@ -5,6 +5,7 @@ import {
   fileSavedEvent,
   openDocumentStore,
   pendingEmptyFileClearedEvent,
+  savePathOf,
   type FileSavedDetail,
   type PendingEmptyFileClearedDetail,
 } from "../src/data/openDocumentStore";
@@ -227,6 +228,16 @@ describe("another program's write the watcher has not reported yet", () => {
     expect(await store().saveFileContent("/w/a.md", "/w/a.md", { pageGoing })).toBe(true);
     expect(sent).toEqual(writes);
     expect(disk["/w/a.md"]).toBe("a typed");
+  });
+});
+
+describe("where unsaved words are saved", () => {
+  it.each([
+    ["listed and editable", [{ id: "a", path: "/w/a.md", editable: true }], "/w/a.md"],
+    ["listed, not edited here", [{ id: "a", path: "/w/a.png", editable: false }], undefined],
+    ["moved out of the tree by another program", [], "/w/old/a.md"],
+  ])("should be the right place for a file %s", (_case, entries, expected) => {
+    expect(savePathOf("a", entries, { loadedPaths: { a: "/w/old/a.md" } })).toBe(expected);
   });
 });
 

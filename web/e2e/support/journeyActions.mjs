@@ -130,7 +130,12 @@ export const journeyMoves = {
     },
   },
   newNote: { weight: 2, run: ({ surface, model, random }) => newNote(surface, model, random) },
-  reload: { weight: 1, run: ({ surface }) => surface.reload() },
+  reload: {
+    weight: 1,
+    run: async ({ surface }) => {
+      await surface.reload();
+    },
+  },
   outsideAppend: { weight: 2, run: ({ model, random }) => outsideAppend(model, random) },
   outsideRewrite: { weight: 1, run: ({ model, random }) => outsideRewrite(model, random) },
   outsideRename: { weight: 1, run: ({ model, random }) => outsideRename(model, random) },

@@ -203,9 +203,7 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
     async requestOpenFile(fileId, fileEntries) {
       const activeId = get().activeFileId;
       if (activeId !== null && activeId !== fileId) {
-        const active = fileEntries.find((entry) => entry.id === activeId) ?? fileEntries.find((entry) => entry.path === activeId);
-        // A file no longer listed (another program moved it away) keeps its words at its old path.
-        const savePath = active ? (active.editable ? active.path : undefined) : get().loadedPaths[activeId];
+        const savePath = savePathOf(activeId, fileEntries, get());
         // Again while keys typed during a save are still waiting: none is left behind.
         const unsaved = () => (takeUnreportedEdits(), holdsUnsavedEdits(activeId, get()));
         while (savePath !== undefined && unsaved()) if (!(await get().saveFileContent(activeId, savePath))) return false;
@@ -424,6 +422,17 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
 });
 
 registerReset(() => openDocumentStore.setState(initialFields()));
+
+// Where a file's unsaved words are saved: its place in the tree, or, when it is no longer listed
+// (another program moved it away), the path it was read from. None for a file not edited here.
+export function savePathOf(
+  fileId: string,
+  fileEntries: readonly Pick<FileEntry, "id" | "path" | "editable">[],
+  state: Pick<OpenDocumentState, "loadedPaths"> = openDocumentStore.getState(),
+): string | undefined {
+  const entry = fileEntries.find((candidate) => candidate.id === fileId) ?? fileEntries.find((candidate) => candidate.path === fileId);
+  return entry ? (entry.editable ? entry.path : undefined) : state.loadedPaths[fileId];
+}
 
 // The file's text differs from what was last read or saved (an image has no saved text).
 export function holdsUnsavedEdits(fileId: string, state: Pick<OpenDocumentState, "contents" | "savedContents"> = openDocumentStore.getState()): boolean {

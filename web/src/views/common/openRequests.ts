@@ -1,5 +1,5 @@
 import { createStore } from "zustand/vanilla";
-import { openDocumentStore } from "../../data/openDocumentStore";
+import { holdsUnsavedEdits, openDocumentStore, savePathOf } from "../../data/openDocumentStore";
 import { workspaceStore } from "../../data/workspaceStore";
 import { takeUnreportedEdits } from "../../data/editHandOver";
 import { allFileEntries } from "./workspaceFiles";
@@ -41,10 +41,7 @@ export async function closeActiveFileSaved(): Promise<void> {
   const documents = openDocumentStore.getState();
   const activeId = documents.activeFileId;
   if (activeId === null) return;
-  const entry = allFileEntries(workspaceStore.getState().folders).find(
-    (file) => file.id === activeId || file.path === activeId,
-  );
-  const unsaved = (documents.contents[activeId] ?? "") !== (documents.savedContents[activeId] ?? "");
-  if (entry?.editable && unsaved && !(await documents.saveFileContent(activeId, entry.path))) return;
+  const savePath = savePathOf(activeId, allFileEntries(workspaceStore.getState().folders));
+  if (savePath !== undefined && holdsUnsavedEdits(activeId) && !(await documents.saveFileContent(activeId, savePath))) return;
   if (openDocumentStore.getState().activeFileId === activeId) openDocumentStore.getState().closeFile();
 }

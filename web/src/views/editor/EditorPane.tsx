@@ -12,7 +12,7 @@ import "../../editor/markdownEditor.css";
 export function EditorPane() {
   const theme = useStore(themeStore, (state) => state.theme);
   const file = useOpenFileEntry();
-  useQuitFlush(file);
+  useQuitFlush();
   useWordsKeptToasts();
   return (
     <section className={`editor-pane ${theme}`}>

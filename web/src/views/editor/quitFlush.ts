@@ -1,9 +1,10 @@
 // Nothing typed is lost when the window closes, the app quits or the page goes away: the pending
 // edit is saved at once instead of 2500 ms after the last key.
-import { useEffect, useRef } from "react";
-import type { FileEntry } from "../../data/fileKinds";
-import { holdsUnsavedEdits, openDocumentStore } from "../../data/openDocumentStore";
+import { useEffect } from "react";
 import { takeUnreportedEdits } from "../../data/editHandOver";
+import { holdsUnsavedEdits, openDocumentStore, savePathOf } from "../../data/openDocumentStore";
+import { workspaceStore } from "../../data/workspaceStore";
+import { allFileEntries } from "../common/workspaceFiles";
 
 declare global {
   interface Window {
@@ -12,20 +13,21 @@ declare global {
   }
 }
 
-async function savePendingEdits(file: FileEntry | null, pageGoing = false): Promise<boolean> {
+// The open file, also when another program just moved it out of the tree.
+async function savePendingEdits(pageGoing = false): Promise<boolean> {
   takeUnreportedEdits();
-  if (!file?.editable) return true;
-  if (!holdsUnsavedEdits(file.id)) return true;
-  return openDocumentStore.getState().saveFileContent(file.id, file.path, { pageGoing });
+  const documents = openDocumentStore.getState();
+  const activeId = documents.activeFileId;
+  if (activeId === null || !holdsUnsavedEdits(activeId)) return true;
+  const savePath = savePathOf(activeId, allFileEntries(workspaceStore.getState().folders));
+  return savePath === undefined || documents.saveFileContent(activeId, savePath, { pageGoing });
 }
 
-export function useQuitFlush(file: FileEntry | null): void {
-  const fileRef = useRef(file);
-  fileRef.current = file;
+export function useQuitFlush(): void {
   useEffect(() => {
-    const flush = () => savePendingEdits(fileRef.current);
+    const flush = () => savePendingEdits();
     // The save starts within this event; the served page's bridge sends it so that it outlives the page.
-    const onPageHide = () => void savePendingEdits(fileRef.current, true);
+    const onPageHide = () => void savePendingEdits(true);
     window.quilloraFlushBeforeQuit = flush;
     window.addEventListener("pagehide", onPageHide);
     return () => {
