@@ -78,7 +78,7 @@ describe("an editor built slice by slice", { timeout: 60_000 }, () => {
     }
     // Slices going in are not edits; the key is one at once, before its Markdown is made.
     expect(edited).not.toHaveBeenCalled();
-    editor.focusStart();
+    editor.focusAt(1);
     editor.api().insertText("新");
     expect(edited).toHaveBeenCalledTimes(1);
     editor.flushChanges();

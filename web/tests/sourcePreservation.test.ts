@@ -65,7 +65,7 @@ describe("blocks the user adds", { timeout: 60_000 }, () => {
     ["a note of definitions alone", "[a]: https://e.org\n", "[a]: https://e.org\n\n新\n"],
   ])("writes what is typed into %s", async (_name, text, saved) => {
     const opened = await open(text);
-    opened.editor.focusStart();
+    opened.editor.focusAt(1);
     opened.editor.api().insertText("新");
     expect(opened.saved()).toBe(saved);
   });

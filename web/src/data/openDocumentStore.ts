@@ -82,7 +82,8 @@ export interface OpenDocumentState {
   loadFileContent: (fileId: string, path: string, kind: FileKind, updatedAt?: string | null) => Promise<void>;
   reloadFileContent: (fileId: string, path: string, kind: FileKind, updatedAt?: string | null) => Promise<void>;
   // `pageGoing`: the page is going away and only requests sent within this event go out, so the
-  // disk's version is not asked for first (a change the watcher reported is still backed up).
+  // disk's version is not asked for first, and a change the watcher reported is backed up by a
+  // request sent just ahead of the write.
   saveFileContent: (fileId: string, path: string, options?: { pageGoing?: boolean }) => Promise<boolean>;
   updateContent: (fileId: string, text: string) => void;
   // The editor's first-key notice: the text changed, its Markdown follows after a pause.
@@ -299,7 +300,9 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       }
       set({ saveStatus: "saving" });
       try {
-        if (!(await backUpOtherVersion(fileId, path, pageGoing))) {
+        // As the page goes the write cannot wait for the backup's answer: both go out now, in order.
+        const backedUp = backUpOtherVersion(fileId, path, pageGoing);
+        if (!pageGoing && !(await backedUp)) {
           set({ saveStatus: "error" });
           return false;
         }

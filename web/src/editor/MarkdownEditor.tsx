@@ -19,6 +19,11 @@ export interface MarkdownEditorProps {
   autoFocusStart?: boolean;
   // With autoFocusStart: the keys typed before the editor could take them.
   takeTypedAhead?: () => string;
+  // The caret an editor of the same note had when it was replaced; `takeTyped` gives the keys
+  // typed since, and ends the holding.
+  carriedCaret?: () => { position: number; takeTyped: () => string } | null;
+  // The editor goes away while the user is in it; `caret` is where they were.
+  onLeftWhileFocused?: (caret: number) => void;
   initialSelectionCoords?: EnterEditRequest | null;
   onChange: (text: string) => void;
   // The user changed the document; its text follows through onChange after a pause in typing.
@@ -49,7 +54,14 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   // Once editable: a new note takes the caret at its start; a click on the read-only view puts it
   // at the clicked words, which may lie in a part of the note that is still loading.
   const placeCaretForEditing = async () => {
-    if (propsRef.current.autoFocusStart) return handleRef.current?.focusStart(propsRef.current.takeTypedAhead?.());
+    const carried = propsRef.current.carriedCaret?.();
+    if (carried) {
+      // The caret may lie in a part of the note that is still loading.
+      await handleRef.current?.loaded;
+      if (destroyedRef.current) return;
+      return handleRef.current?.focusAt(carried.position, carried.takeTyped());
+    }
+    if (propsRef.current.autoFocusStart) return handleRef.current?.focusAt(1, propsRef.current.takeTypedAhead?.());
     const request = propsRef.current.initialSelectionCoords;
     if (!request || !handleRef.current) return;
     await handleRef.current.loaded;
@@ -107,6 +119,8 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       void placeCaretForEditing();
     })();
     return () => {
+      const caret = readOnlyRef.current ? null : (handleRef.current?.focusedCaret() ?? null);
+      if (caret !== null) propsRef.current.onLeftWhileFocused?.(caret);
       // Keys not reported yet go to the store before the editor goes away.
       handleRef.current?.flushChanges();
       destroyedRef.current = true;

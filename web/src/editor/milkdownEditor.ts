@@ -47,8 +47,11 @@ export interface MilkdownEditorHandle {
   destroy: () => Promise<void>;
   api: () => EditorCommandApi;
   refreshEditable: () => void;
-  // Caret at the start; `typedAhead` (keys typed before the editor was ready) goes in there.
-  focusStart: (typedAhead?: string) => void;
+  // Caret at `position` (or the nearest place text can go); `typedAhead` (keys typed before the
+  // editor was ready) goes in there.
+  focusAt: (position: number, typedAhead?: string) => void;
+  // Where the caret is while the editor has the focus; null without it.
+  focusedCaret: () => number | null;
   placeCaret: (request: EnterEditRequest) => void;
   // Reports an edit not reported yet at once (the report waits for a pause in typing), after
   // taking in whatever of the note has not been loaded yet, unless the user has not touched it.
@@ -207,11 +210,11 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
     },
     api: () => (commandApi ??= createMilkdownCommandApi(builder.editor, () => repaintCaret(options.host))),
     refreshEditable: () => view().setProps({ editable: () => !options.isReadOnly() }),
-    focusStart: (typedAhead = "") => {
+    focusAt: (position, typedAhead = "") => {
       const target = view();
       target.focus();
-      const position = Math.min(1, target.state.doc.content.size);
-      target.dispatch(target.state.tr.setSelection(TextSelection.create(target.state.doc, position)));
+      const { doc } = target.state;
+      target.dispatch(target.state.tr.setSelection(TextSelection.near(doc.resolve(Math.min(position, doc.content.size)))));
       if (!typedAhead) return;
       const { tr } = target.state;
       typedAhead.split("\n").forEach((line, index) => {
@@ -220,6 +223,7 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
       });
       target.dispatch(tr);
     },
+    focusedCaret: () => (view().hasFocus() ? view().state.selection.head : null),
     placeCaret: (request) => {
       const target = view();
       const position = caretPositionForRequest(target.dom, target, request);

@@ -13,6 +13,7 @@ import { applyEdit } from "./documentScroll";
 import { editorPaneStore } from "./editorPaneStore";
 import { ImagePreview } from "./ImagePreview";
 import { type DocumentView as DocumentViewKind, tooLargeToEditText } from "./openFile";
+import { carriedCaretFor, carryCaret } from "./caretCarry";
 import { takeHeldKeys } from "./typeAhead";
 import { registerEditHandOver } from "../../data/editHandOver";
 
@@ -52,6 +53,12 @@ function MarkdownEditorView({ file, beingEdited, areaRef }: Pick<DocumentViewPro
         readOnly={!beingEdited}
         autoFocusStart={pending}
         takeTypedAhead={takeHeldKeys}
+        carriedCaret={() => carriedCaretFor(file.id)}
+        onLeftWhileFocused={(caret) => {
+          // Only when a newer version of this same note replaces the editor.
+          const documents = openDocumentStore.getState();
+          if (documents.activeFileId === file.id && (documents.diskRevisions[file.id] ?? 0) !== builtOnRevision) carryCaret(file.id, caret);
+        }}
         initialSelectionCoords={request}
         onChange={onChange}
         onEdited={() => openDocumentStore.getState().markEdited(file.id)}

@@ -1,6 +1,7 @@
 // Keys typed between asking for a new note and its editor taking the focus would land on the
 // button or the old note. A hidden field holds them until the new note's editor takes them in.
 import { commandClient } from "../../data/commandClient";
+import { focusedKeyHolder } from "../../editor/focusedKeyHolder";
 import { registerHeldKeysHandOver } from "../../data/editHandOver";
 import { openDocumentStore } from "../../data/openDocumentStore";
 import { showToast } from "../shell/toast";
@@ -44,13 +45,8 @@ export function holdKeysForNewNote(): void {
   // Keys still held for an earlier new note go to it first.
   handHeldKeysToNewNote();
   heldKeys?.remove();
-  heldKeys = document.createElement("textarea");
-  heldKeys.className = "type-ahead-field";
-  heldKeys.setAttribute("aria-hidden", "true");
-  heldKeys.tabIndex = -1;
+  heldKeys = focusedKeyHolder();
   heldFor = null;
-  document.body.append(heldKeys);
-  heldKeys.focus({ preventScroll: true });
   registerHeldKeysHandOver(handHeldKeysToNewNote);
 }
 
