@@ -84,13 +84,11 @@ async function journeyInWindow(t, seed) {
   await walk(t, seed, surface, window.workspace, null);
 }
 
-// Some journeys still lose an outside program's line or a word typed as the note is deleted
-// (races between the watcher's settle and the editor); until those are mended the default run
-// reports them without failing. JOURNEY_STRICT=1 (./scripts/soak) fails on them.
-const strict = process.env.JOURNEY_STRICT === "1";
 for (const seed of seeds) {
-  test(`random journey, seed ${seed}`, { timeout: 180_000, todo: !strict && "races still open, see JOURNEY_STRICT" }, (t) => journeyInChromium(t, seed));
+  test(`random journey, seed ${seed}`, { timeout: 180_000 }, (t) => journeyInChromium(t, seed));
 }
 for (const seed of windowSeeds) {
-  test(`random journey in the desktop window, seed ${seed}`, { timeout: 300_000, skip: !webDriverAvailable() && "WebKitWebDriver is not installed", todo: !strict && "races still open, see JOURNEY_STRICT" }, (t) => journeyInWindow(t, seed));
+  test(`random journey in the desktop window, seed ${seed}`, { timeout: 300_000, skip: !webDriverAvailable() && "WebKitWebDriver is not installed" }, (t) =>
+    journeyInWindow(t, seed),
+  );
 }

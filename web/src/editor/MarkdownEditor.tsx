@@ -19,9 +19,9 @@ export interface MarkdownEditorProps {
   autoFocusStart?: boolean;
   // With autoFocusStart: the keys typed before the editor could take them.
   takeTypedAhead?: () => string;
-  // The caret an editor of the same note had when it was replaced; `takeTyped` gives the keys
-  // typed since, and ends the holding.
-  carriedCaret?: () => { position: number; takeTyped: () => string } | null;
+  // Keys held for this note until its editor takes them, with the caret of an editor of the same
+  // note that was replaced (null: the click's place decides); `takeTyped` ends the holding.
+  carriedCaret?: () => { position: number | null; takeTyped: () => string } | null;
   // The editor goes away while the user is in it; `caret` is where they were.
   onLeftWhileFocused?: (caret: number) => void;
   initialSelectionCoords?: EnterEditRequest | null;
@@ -55,7 +55,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   // at the clicked words, which may lie in a part of the note that is still loading.
   const placeCaretForEditing = async () => {
     const carried = propsRef.current.carriedCaret?.();
-    if (carried) {
+    if (carried && carried.position !== null) {
       // The caret may lie in a part of the note that is still loading.
       await handleRef.current?.loaded;
       if (destroyedRef.current) return;
@@ -66,8 +66,13 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     if (!request || !handleRef.current) return;
     await handleRef.current.loaded;
     afterTwoFrames(() => {
-      if (destroyedRef.current || !handleRef.current) return;
-      handleRef.current.placeCaret(request);
+      // Gone before the caret came: the keys stay held for this note's next editor.
+      const handle = handleRef.current;
+      if (destroyedRef.current || !handle) return;
+      handle.placeCaret(request);
+      const typed = carried?.takeTyped() ?? "";
+      const caret = handle.focusedCaret();
+      if (typed && caret !== null) handle.focusAt(caret, typed);
       propsRef.current.onInitialSelectionApplied?.();
     });
   };

@@ -12,6 +12,7 @@ import { readonlyReaderStore } from "../../data/readonlyReaderStore";
 import type { EnterEditRequest } from "../../editor/editorCommands";
 import { loadMarkdownEditorLibrary } from "../../editor/MarkdownEditor";
 import { toolbarTargetStore } from "../../editor/toolbarTarget";
+import { dropHeldKeysUnlessFor, holdKeysUntilCaret } from "./caretCarry";
 import { editorPaneStore } from "./editorPaneStore";
 import { restoreOptionsFor } from "./scrollRestore";
 
@@ -45,10 +46,11 @@ async function loadWholeText(file: FileEntry, stillWanted: () => boolean = () =>
 const hasCachedText = (file: FileEntry) => !!fullContentStore.getState().getEntry(file)?.content;
 
 export async function enterEditingFromReadonly(file: FileEntry, request: EnterEditRequest): Promise<void> {
+  if (file.kind === "markdown") holdKeysUntilCaret(file.id);
   const pane = editorPaneStore.getState();
   pane.setEnterEditRequest(request);
   pane.setVisuallyReadyFileId(null);
-  if (!(await loadWholeText(file))) return;
+  if (!(await loadWholeText(file))) return dropHeldKeysUnlessFor(null);
   await openDocumentStore.getState().loadFileContent(file.id, file.path, file.kind, file.updatedAt);
   if (isOpen(file)) editorPaneStore.getState().setEditingFileId(file.id);
 }
@@ -71,6 +73,7 @@ export function useDocumentLifecycle(file: FileEntry | null, editable: boolean):
 
   // A different file: leave editing (a just-created note is edited at once) and forget the old editor.
   useEffect(() => {
+    dropHeldKeysUnlessFor(fileId);
     const pane = editorPaneStore.getState();
     pane.setEditingFileId(file && isPendingNote(file) ? file.id : null);
     pane.setVisuallyReadyFileId(null);
