@@ -39,6 +39,13 @@ export function noteImageUrl(address: string, notePath: string): string | null {
   return path && commandClient.workspaceImageUrl(path);
 }
 
+// The URL of an image file of the workspace, by its path as the disk spells it (no escapes to
+// undo), or of the data or web address that stands in for one without a host.
+export function imageFileUrl(pathOrAddress: string): string | null {
+  if (pathOrAddress.startsWith("/")) return commandClient.workspaceImageUrl(pathOrAddress);
+  return shownAsWritten.test(pathOrAddress) ? pathOrAddress : null;
+}
+
 // An address that fails to load at once, so a picture that cannot be shown takes the same path
 // as a missing file: its alt text stands in its place.
 export const unloadableImage = "data:,";

@@ -1,10 +1,10 @@
 import { useState } from "react";
-import { noteImageUrl } from "../../editor/noteImages";
+import { imageFileUrl } from "../../editor/noteImages";
 
 // An image file as the image itself; one that cannot be shown (no host, gone, refused) shows its
 // name and path instead.
 export function ImagePreview({ src, name }: { src: string; name: string }) {
-  const url = noteImageUrl(src, src);
+  const url = imageFileUrl(src);
   const [failedUrl, setFailedUrl] = useState<string | null>(null);
   if (!url || failedUrl === url) {
     return (
