@@ -1,4 +1,4 @@
-import { Ellipsis, type LucideIcon } from "lucide-react";
+import { ChevronsRight, type LucideIcon } from "lucide-react";
 import { type MouseEvent, type RefObject, useCallback, useRef, useState } from "react";
 import type { EditorCommandApi } from "./editorCommands";
 import { ToolbarPopover } from "./ToolbarPopover";
@@ -85,7 +85,7 @@ export function ToolbarOverflowMenu({ stripRef, items, headingOptions, api, disa
         onMouseDown={keepSelection}
         onClick={() => setCutOff((open) => (open || !stripRef.current ? null : cutOffControls(stripRef.current)))}
       >
-        <Ellipsis size={15} aria-hidden />
+        <ChevronsRight size={15} aria-hidden />
       </button>
       {cutOff && (
         <ToolbarPopover anchorRef={anchorRef} className="toolbar-overflow-menu" onClose={close}>
