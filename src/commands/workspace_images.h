@@ -2,8 +2,10 @@
 
 #include "utils/file_io.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillora {
@@ -15,9 +17,14 @@ inline constexpr char const workspace_image_path[] = "/api/image";
 // A note's picture is never larger; anything bigger is not served to the page.
 inline constexpr std::uint64_t max_workspace_image_bytes = std::uint64_t { 64 } * 1024 * 1024;
 
-// Sent with every image: the type is not to be sniffed into another, and an SVG opened on its
-// own, as a document rather than through <img>, runs no script and loads nothing.
-inline constexpr char const image_security_policy[] = "default-src 'none'; style-src 'unsafe-inline'; sandbox";
+// Sent with every image: the type is not to be sniffed into another, an SVG opened on its own
+// (as a document rather than through <img>) runs no script and loads nothing, and a picture
+// changed on disk is fetched again.
+inline constexpr std::array<std::pair<char const*, char const*>, 3> image_response_headers { {
+    { "Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; sandbox" },
+    { "X-Content-Type-Options", "nosniff" },
+    { "Cache-Control", "no-cache" },
+} };
 
 // An image of the workspace, opened for reading.
 struct WorkspaceImage {

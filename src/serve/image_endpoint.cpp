@@ -13,9 +13,8 @@ void respond_with_workspace_image(SoupServerMessage* message, GHashTable* query)
     if (!bytes)
         return respond_plain(message, SOUP_STATUS_NOT_FOUND, "not found");
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
-    soup_message_headers_replace(headers, "Content-Security-Policy", image_security_policy);
-    soup_message_headers_replace(headers, "X-Content-Type-Options", "nosniff");
-    soup_message_headers_replace(headers, "Cache-Control", "no-cache");
+    for (auto const& [name, value] : image_response_headers)
+        soup_message_headers_replace(headers, name, value);
     respond(message, SOUP_STATUS_OK, image->content_type, *bytes);
 }
 

@@ -48,9 +48,8 @@ void serve_workspace_image(WebKitURISchemeRequest* request, GUri* uri)
         return;
     }
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_replace(headers, "Content-Security-Policy", image_security_policy);
-    soup_message_headers_replace(headers, "X-Content-Type-Options", "nosniff");
-    soup_message_headers_replace(headers, "Cache-Control", "no-cache");
+    for (auto const& [name, value] : image_response_headers)
+        soup_message_headers_replace(headers, name, value);
     finish_with_bytes(request, std::move(*bytes), image->content_type, headers);
 }
 
