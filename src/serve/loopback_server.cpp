@@ -1,6 +1,8 @@
 #include "serve/loopback_server.h"
 
+#include "commands/workspace_images.h"
 #include "serve/http_response.h"
+#include "serve/image_endpoint.h"
 
 namespace quillora {
 
@@ -64,8 +66,8 @@ LoopbackServer::LoopbackServer(CallQueue& queue, AccessGuard guard, StaticFiles 
         this, nullptr);
     soup_server_add_handler(
         m_server, "/",
-        [](SoupServer*, SoupServerMessage* message, char const* path, GHashTable*, gpointer self) {
-            static_cast<LoopbackServer*>(self)->route(message, path);
+        [](SoupServer*, SoupServerMessage* message, char const* path, GHashTable* query, gpointer self) {
+            static_cast<LoopbackServer*>(self)->route(message, path, query);
         },
         this, nullptr);
 }
@@ -120,10 +122,12 @@ void LoopbackServer::screen(SoupServerMessage* message, GHashTable* query)
     respond_plain(message, SOUP_STATUS_FORBIDDEN, refusal);
 }
 
-void LoopbackServer::route(SoupServerMessage* message, std::string_view path)
+void LoopbackServer::route(SoupServerMessage* message, std::string_view path, GHashTable* query)
 {
     std::string_view method = soup_server_message_get_method(message);
     bool const read_only = method == "GET" || method == "HEAD";
+    if (path == workspace_image_path && read_only)
+        return respond_with_workspace_image(message, query);
 
     if (path == "/api/invoke" && method == "POST")
         return m_invoke.handle(message);

@@ -17,7 +17,7 @@ namespace quillora {
 // The HTTP server of `quillora serve`, on 127.0.0.1 only and on the GLib main loop, so every
 // call runs on the main thread like the window's. Connections come in through the gate; every
 // request passes the access guard and the body limit before its body is read; then
-// /api/invoke, /api/events or the front end's files answer.
+// /api/invoke, /api/events, /api/image or the front end's files answer.
 class LoopbackServer {
 public:
     // Port 0 takes any free port.
@@ -37,7 +37,7 @@ private:
 
     Result<void> listen(unsigned port);
     void screen(SoupServerMessage* message, GHashTable* query);
-    void route(SoupServerMessage* message, std::string_view path);
+    void route(SoupServerMessage* message, std::string_view path, GHashTable* query);
 
     SoupServer* m_server;
     std::unique_ptr<ConnectionGate> m_gate;

@@ -9,7 +9,7 @@ let handle: MilkdownEditorHandle | null = null;
 async function editorFor(markdown: string) {
   const host = document.createElement("div");
   document.body.append(host);
-  handle = createMilkdownEditor({ host, source: openMarkdownSource(markdown), isReadOnly: () => false, onMarkdownUpdated: () => undefined });
+  handle = createMilkdownEditor({ host, source: openMarkdownSource(markdown), notePath: "/notes/a.md", isReadOnly: () => false, onMarkdownUpdated: () => undefined });
   await handle.create();
   return handle;
 }

@@ -14,7 +14,7 @@ function mount(props: Partial<Parameters<typeof MarkdownEditor>[0]> = {}) {
   document.body.append(container);
   const root = createRoot(container);
   const callbacks = { onChange: vi.fn(), onReady: vi.fn(), onVisualReady: vi.fn() };
-  act(() => root.render(<MarkdownEditor value={"a\nb"} {...callbacks} {...props} />));
+  act(() => root.render(<MarkdownEditor value={"a\nb"} notePath="/notes/a.md" {...callbacks} {...props} />));
   return { container, root, callbacks };
 }
 

@@ -34,7 +34,7 @@ async function editorFor(markdown: string, onMarkdownUpdated = vi.fn(), readOnly
   const host = document.createElement("div");
   document.body.append(host);
   edited.mockClear();
-  handle = createMilkdownEditor({ host, source: openMarkdownSource(markdown), isReadOnly: () => readOnly, onMarkdownUpdated, onEdited: edited });
+  handle = createMilkdownEditor({ host, source: openMarkdownSource(markdown), notePath: "/notes/a.md", isReadOnly: () => readOnly, onMarkdownUpdated, onEdited: edited });
   await handle.create();
   return handle;
 }

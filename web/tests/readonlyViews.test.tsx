@@ -1,8 +1,9 @@
 import { renderToStaticMarkup } from "react-dom/server";
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import { findQueryRanges } from "../src/editor/PlainTextEditor";
 import { MarkdownReadonlyView } from "../src/editor/MarkdownReadonlyView";
 import { renderInlineMarkdown } from "../src/editor/renderInlineMarkdown";
+import { installFakeHost, removeFakeHost } from "./support/fakeHost";
 
 const inline = (text: string) => renderToStaticMarkup(<>{renderInlineMarkdown(text)}</>);
 const view = (markdown: string) => renderToStaticMarkup(<MarkdownReadonlyView markdown={markdown} />);
@@ -45,6 +46,37 @@ describe("the read-only Markdown view", () => {
   it("shows lines of a paragraph with breaks and an empty text as 暂无内容", () => {
     expect(view("a\nb\n> q")).toContain('<p data-qx-readonly-block="true" data-qx-text="a b">a<br/>b</p><blockquote');
     expect(view("")).toBe('<div class="markdown-rendered-viewer"><p>暂无内容</p></div>');
+  });
+});
+
+describe("pictures and comments in the read-only view", () => {
+  afterEach(removeFakeHost);
+  const note = (markdown: string) => renderToStaticMarkup(<MarkdownReadonlyView markdown={markdown} notePath="/ws/notes/a.md" />);
+
+  it.each([
+    ["a relative path resolves from the note's folder", "![架构图](./img/arch.png)", '<img class="readonly-image" src="/api/image?path=%2Fws%2Fnotes%2Fimg%2Farch.png" alt="架构图"/>'],
+    ["a parent folder and escapes", "![](../a%20b.png)", '<img class="readonly-image" src="/api/image?path=%2Fws%2Fa%20b.png" alt=""/>'],
+    ["an absolute path with a title", '![x](/ws/x.svg "标题")', '<img class="readonly-image" src="/api/image?path=%2Fws%2Fx.svg" alt="x"/>'],
+    ["a web image as written", "![w](https://x.cn/a.png)", '<img class="readonly-image" src="https://x.cn/a.png" alt="w"/>'],
+    ["a script address shows the alt text", "![坏](javascript:alert(1))", '<span class="readonly-image-alt">坏</span>'],
+  ])("%s", (_name, markdown, html) => {
+    installFakeHost();
+    expect(note(markdown)).toContain(html);
+  });
+
+  it("shows the alt text of a local picture when there is no host to load it from", () => {
+    expect(note("![架构图](./img/arch.png)")).toContain('<span class="readonly-image-alt">架构图</span>');
+  });
+
+  it("hides HTML comments, whole lines, inline and across lines, and keeps what follows them", () => {
+    const html = note("<!--introduced_in=v0.10.0-->\n# 标题\n正文<!-- 注 -->尾\n<!--\n多行\n-->后文\n\n`<!-- 代码 -->`");
+    expect(html).not.toContain("introduced_in");
+    expect(html).not.toContain("注");
+    expect(html).not.toContain("多行");
+    expect(html).toContain(">标题</h1>");
+    expect(html).toContain(">正文尾</p>");
+    expect(html).toContain(">后文</p>");
+    expect(html).toContain("<code>&lt;!-- 代码 --&gt;</code>");
   });
 });
 

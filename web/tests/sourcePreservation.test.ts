@@ -2,6 +2,7 @@
 // the file's own Markdown style, line endings, byte-order mark, blank runs and bytes the editor
 // cannot show all survive an edit elsewhere, and opening or clicking writes nothing.
 import { afterEach, describe, expect, it } from "vitest";
+import { installFakeHost, removeFakeHost } from "./support/fakeHost";
 import { type OpenedNote, openNote } from "./support/sourceEditing";
 
 let note: OpenedNote | null = null;
@@ -46,6 +47,20 @@ describe("a save keeps what the user did not change", { timeout: 60_000 }, () =>
     opened.editor.placeCaret({ clientX: 0, clientY: 0, textSnippet: "one", textAfter: "one" });
     await new Promise((resolve) => setTimeout(resolve, 400));
     expect(opened.saved()).toBeNull();
+  });
+
+  it("shows pictures through the host's image route and writes them and comments back as they stand", async () => {
+    installFakeHost();
+    try {
+      const text = lines("<!--introduced_in=v0.10.0-->", "# 标题", "", "![架构图](./img/arch.png)", "", "文中 ![小图](</ws/a b.svg>) 与 <!-- 注 --> 说明", "", "正文", "");
+      const opened = await open(text);
+      const sources = [...document.querySelectorAll("img[src]")].map((image) => image.getAttribute("src"));
+      expect(sources).toEqual(["/api/image?path=%2Fnotes%2Fimg%2Farch.png", "/api/image?path=%2Fws%2Fa%20b.svg"]);
+      opened.typeBefore("正文", "新");
+      expect(opened.saved()).toBe(text.replace("正文", "新正文"));
+    } finally {
+      removeFakeHost();
+    }
   });
 
   it("writes the file as opened again when an edit is undone", async () => {

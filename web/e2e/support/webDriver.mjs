@@ -68,12 +68,13 @@ export async function makeDesktopHome({ settings, notes = {} }) {
   return { base, folders: { ...folders, settingsFile }, env, remove: () => rm(base, { recursive: true, force: true }) };
 }
 
-// `binary` is what the driver launches with --automation (a wrapper may stand in for the app).
-export async function startDesktopWindow({ settings, notes = {}, binary = quilloraBinary }) {
+// `binary` is what the driver launches with --automation (a wrapper may stand in for the app);
+// `screen` is the Xvfb screen, wide enough for the widest window a test sizes.
+export async function startDesktopWindow({ settings, notes = {}, binary = quilloraBinary, screen = "1400x900x24" }) {
   const desktopHome = await makeDesktopHome({ settings, notes });
   const { folders, env } = desktopHome;
   const port = await freePort();
-  const driver = spawn("xvfb-run", ["-a", "-s", "-screen 0 1400x900x24", webDriverBinary, `--port=${port}`], {
+  const driver = spawn("xvfb-run", ["-a", "-s", `-screen 0 ${screen}`, webDriverBinary, `--port=${port}`], {
     env,
     stdio: ["ignore", "pipe", "pipe"],
     detached: true,

@@ -116,6 +116,12 @@ export const commandClient = {
     return send(host, "select_parent_folder", {});
   },
 
+  // The address the page loads a workspace image from: the host's guarded image route, the
+  // same path in the window and behind `quillora serve`. Without a host no disk is there.
+  workspaceImageUrl(path: string): string | null {
+    return currentHost() ? `/api/image?path=${encodeURIComponent(path)}` : null;
+  },
+
   async openExternalUrl(url: string): Promise<void> {
     const host = currentHost();
     if (!host) {

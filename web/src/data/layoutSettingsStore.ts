@@ -8,6 +8,8 @@ export interface EditorLayout {
   paragraphSpacing: number;
   letterSpacing: number;
   horizontalPadding: number;
+  // The longest line of the paper in characters of the body size; 0 leaves it unlimited.
+  lineWidth: number;
 }
 
 export const defaultEditorLayout: EditorLayout = {
@@ -16,6 +18,7 @@ export const defaultEditorLayout: EditorLayout = {
   paragraphSpacing: -2,
   letterSpacing: -0.2,
   horizontalPadding: 18,
+  lineWidth: 46,
 };
 
 export const defaultLayoutDensity = "comfortable";

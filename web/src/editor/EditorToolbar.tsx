@@ -20,7 +20,9 @@ import {
 } from "lucide-react";
 import { type MouseEvent, type Ref, useCallback, useEffect, useRef, useState } from "react";
 import { type EditorCommandApi, type FormattingCommand, defaultLinkAddress, highlightColors } from "./editorCommands";
+import { type ToolbarOverflowItem, ToolbarOverflowMenu } from "./ToolbarOverflowMenu";
 import { ToolbarPopover } from "./ToolbarPopover";
+import { useSidewaysStrip } from "./useSidewaysStrip";
 import "./toolbar.css";
 
 const commandButtons: Partial<Record<FormattingCommand, { label: string; icon: LucideIcon }>> = {
@@ -39,6 +41,18 @@ const commandButtons: Partial<Record<FormattingCommand, { label: string; icon: L
   blockquote: { label: "引用", icon: Quote },
   hr: { label: "分割线", icon: Minus },
 };
+
+// The buttons that open a menu of their own, as the overflow menu names them.
+const menuButtons = {
+  color: { label: "文字颜色", icon: Palette },
+  link: { label: "链接", icon: Link },
+  image: { label: "图片", icon: Image },
+} as const;
+
+const overflowItems: ToolbarOverflowItem[] = [
+  ...Object.entries(commandButtons).map(([id, { label, icon }]) => ({ id, label, icon })),
+  ...Object.entries(menuButtons).map(([id, { label, icon }]) => ({ id, label, icon })),
+];
 
 const headingOptions = [
   { value: 0, label: "正文" },
@@ -61,9 +75,30 @@ const keepSelection = (api: EditorCommandApi | null) => (event: MouseEvent) => {
   api?.rememberSelection();
 };
 
-function ToolButton({ label, icon: Icon, api, disabled, onClick, buttonRef, pressed }: { label: string; icon: LucideIcon; api: EditorCommandApi | null; disabled: boolean; onClick: () => void; buttonRef?: Ref<HTMLButtonElement>; pressed?: boolean }) {
+interface ToolButtonProps {
+  item: string;
+  label: string;
+  icon: LucideIcon;
+  api: EditorCommandApi | null;
+  disabled: boolean;
+  onClick: () => void;
+  buttonRef?: Ref<HTMLButtonElement>;
+  pressed?: boolean;
+}
+
+function ToolButton({ item, label, icon: Icon, api, disabled, onClick, buttonRef, pressed }: ToolButtonProps) {
   return (
-    <button ref={buttonRef} type="button" className={`toolbar-button${pressed ? " is-active" : ""}`} title={label} aria-label={label} disabled={disabled} onMouseDown={keepSelection(api)} onClick={onClick}>
+    <button
+      ref={buttonRef}
+      type="button"
+      data-toolbar-item={item}
+      className={`toolbar-button${pressed ? " is-active" : ""}`}
+      title={label}
+      aria-label={label}
+      disabled={disabled}
+      onMouseDown={keepSelection(api)}
+      onClick={onClick}
+    >
       <Icon size={15} aria-hidden />
     </button>
   );
@@ -75,7 +110,7 @@ function ColorButton({ api, disabled }: ToolbarProps) {
   const close = useCallback(() => setOpen(false), []);
   return (
     <>
-      <ToolButton label="文字颜色" icon={Palette} api={api} disabled={disabled} buttonRef={anchorRef} pressed={open} onClick={() => setOpen((value) => !value)} />
+      <ToolButton item="color" {...menuButtons.color} api={api} disabled={disabled} buttonRef={anchorRef} pressed={open} onClick={() => setOpen((value) => !value)} />
       {open && (
         <ToolbarPopover anchorRef={anchorRef} className="color-menu" onClose={close}>
           {highlightColors.map((color) => (
@@ -120,7 +155,7 @@ function LinkButton({ api, disabled }: ToolbarProps) {
   };
   return (
     <>
-      <ToolButton label="链接" icon={Link} api={api} disabled={disabled} buttonRef={anchorRef} pressed={open} onClick={() => setOpen((value) => !value)} />
+      <ToolButton item="link" {...menuButtons.link} api={api} disabled={disabled} buttonRef={anchorRef} pressed={open} onClick={() => setOpen((value) => !value)} />
       {open && (
         <ToolbarPopover anchorRef={anchorRef} className="link-menu" onClose={close}>
           <div onMouseDown={() => api?.rememberSelection()}>
@@ -154,49 +189,55 @@ export function EditorToolbar({ api, disabled }: ToolbarProps) {
   const off = disabled || !api;
   const button = (command: FormattingCommand) => {
     const { label, icon } = commandButtons[command]!;
-    return <ToolButton key={command} label={label} icon={icon} api={api} disabled={off} onClick={() => api?.run(command)} />;
+    return <ToolButton key={command} item={command} label={label} icon={icon} api={api} disabled={off} onClick={() => api?.run(command)} />;
   };
+  const stripRef = useRef<HTMLDivElement>(null);
+  const overflowing = useSidewaysStrip(stripRef);
   return (
     <div className="editor-toolbar" role="toolbar" aria-label="格式">
-      {button("undo")}
-      {button("redo")}
-      <span className="toolbar-separator" />
-      <select
-        className="toolbar-heading-select"
-        title="段落样式"
-        aria-label="段落样式"
-        value=""
-        disabled={off}
-        onMouseDown={() => api?.rememberSelection()}
-        onChange={(event) => {
-          api?.heading(Number(event.target.value));
-        }}
-      >
-        <option value="" disabled>
-          格式
-        </option>
-        {headingOptions.map((option) => (
-          <option key={option.value} value={option.value}>
-            {option.label}
+      <div ref={stripRef} className="toolbar-strip">
+        {button("undo")}
+        {button("redo")}
+        <span className="toolbar-separator" />
+        <select
+          className="toolbar-heading-select"
+          data-toolbar-item="heading"
+          title="段落样式"
+          aria-label="段落样式"
+          value=""
+          disabled={off}
+          onMouseDown={() => api?.rememberSelection()}
+          onChange={(event) => {
+            api?.heading(Number(event.target.value));
+          }}
+        >
+          <option value="" disabled>
+            格式
           </option>
-        ))}
-      </select>
-      <span className="toolbar-separator" />
-      {(["bold", "italic", "strikethrough", "inline-code"] as const).map(button)}
-      <ColorButton api={api} disabled={off} />
-      <span className="toolbar-separator" />
-      <LinkButton api={api} disabled={off} />
-      <ToolButton
-        label="图片"
-        icon={Image}
-        api={api}
-        disabled={off}
-        onClick={() => {
-          const answer = window.prompt("输入图片地址");
-          if (answer) api?.run("image", answer);
-        }}
-      />
-      {blockCommands.map(button)}
+          {headingOptions.map((option) => (
+            <option key={option.value} value={option.value}>
+              {option.label}
+            </option>
+          ))}
+        </select>
+        <span className="toolbar-separator" />
+        {(["bold", "italic", "strikethrough", "inline-code"] as const).map(button)}
+        <ColorButton api={api} disabled={off} />
+        <span className="toolbar-separator" />
+        <LinkButton api={api} disabled={off} />
+        <ToolButton
+          item="image"
+          {...menuButtons.image}
+          api={api}
+          disabled={off}
+          onClick={() => {
+            const answer = window.prompt("输入图片地址");
+            if (answer) api?.run("image", answer);
+          }}
+        />
+        {blockCommands.map(button)}
+      </div>
+      {overflowing && <ToolbarOverflowMenu stripRef={stripRef} items={overflowItems} headingOptions={headingOptions} api={api} disabled={off} />}
     </div>
   );
 }

@@ -15,6 +15,8 @@ export function loadMarkdownEditorLibrary() {
 
 export interface MarkdownEditorProps {
   value: string;
+  // The note's own path, from which its pictures' relative addresses are taken.
+  notePath: string;
   readOnly?: boolean;
   autoFocusStart?: boolean;
   // With autoFocusStart: the keys typed before the editor could take them.
@@ -100,6 +102,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       handle = library.createMilkdownEditor({
         host,
         source,
+        notePath: propsRef.current.notePath,
         isReadOnly: () => readOnlyRef.current,
         onMarkdownUpdated: report,
         onEdited,

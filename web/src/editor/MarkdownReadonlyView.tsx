@@ -1,5 +1,6 @@
 import { Fragment, createElement, memo, useMemo } from "react";
 import { type ReadonlyBlock, parseReadonlyBlocks } from "./readonlyBlocks";
+import { NotePathContext } from "./ReadonlyImage";
 import { renderInlineMarkdown } from "./renderInlineMarkdown";
 
 const marked = (text: string) => ({ "data-qx-readonly-block": "true", "data-qx-text": text });
@@ -47,11 +48,20 @@ function ReadonlyBlockView({ block }: { block: ReadonlyBlock }) {
   }
 }
 
-export const MarkdownReadonlyView = memo(function MarkdownReadonlyView({ markdown, emptyText = "暂无内容" }: { markdown: string; emptyText?: string }) {
+interface MarkdownReadonlyViewProps {
+  markdown: string;
+  // The note's path, from which its pictures' relative addresses are taken.
+  notePath?: string;
+  emptyText?: string;
+}
+
+export const MarkdownReadonlyView = memo(function MarkdownReadonlyView({ markdown, notePath = "", emptyText = "暂无内容" }: MarkdownReadonlyViewProps) {
   const blocks = useMemo(() => parseReadonlyBlocks(markdown), [markdown]);
   return (
-    <div className="markdown-rendered-viewer">
-      {blocks.length === 0 ? <p>{emptyText}</p> : blocks.map((block, index) => <ReadonlyBlockView key={index} block={block} />)}
-    </div>
+    <NotePathContext.Provider value={notePath}>
+      <div className="markdown-rendered-viewer">
+        {blocks.length === 0 ? <p>{emptyText}</p> : blocks.map((block, index) => <ReadonlyBlockView key={index} block={block} />)}
+      </div>
+    </NotePathContext.Provider>
   );
 });

@@ -7,7 +7,7 @@ import { MarkdownReadonlyView } from "./MarkdownReadonlyView";
 import "./readonlyViews.css";
 
 interface ReadonlyChunkViewerProps {
-  file: Pick<FileEntry, "kind" | "extension">;
+  file: Pick<FileEntry, "kind" | "extension" | "path">;
   entry: ReadonlyEntry | undefined;
   editable: boolean;
   // Why the file cannot be edited here although its kind could be (too large for a whole read).
@@ -33,7 +33,7 @@ function ChunkText({ file, entry }: Pick<ReadonlyChunkViewerProps, "file" | "ent
   if (!entry || entry.mode === "readonly-loading") return <p className="readonly-status">正在加载…</p>;
   if (entry.mode === "error") return <p className="readonly-status is-error">{entry.error || "读取失败"}</p>;
   const text = entry.readonlyChunks.map((chunk) => chunk.text).join("");
-  if (file.kind === "markdown") return <MarkdownReadonlyView markdown={text} />;
+  if (file.kind === "markdown") return <MarkdownReadonlyView markdown={text} notePath={file.path} />;
   return <pre className="readonly-plain-text">{text || "暂无内容"}</pre>;
 }
 

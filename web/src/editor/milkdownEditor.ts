@@ -25,6 +25,7 @@ import { keepImageAltText } from "./imageBlockAlt";
 import { type MarkdownChanges, markdownChanges } from "./markdownChanges";
 import { listItemView } from "./listItemView";
 import { markdownSlices } from "./markdownSlices";
+import { noteImageUrl, showAltTextForMissingImages, unloadableImage } from "./noteImages";
 import type { MarkdownSource } from "./markdownSource";
 import { createMilkdownCommandApi } from "./milkdownCommandApi";
 import { type SourceBlocks, sourceBlocks } from "./sourceBlocks";
@@ -32,6 +33,8 @@ import { type SourceBlocks, sourceBlocks } from "./sourceBlocks";
 export interface MilkdownEditorOptions {
   host: HTMLElement;
   source: MarkdownSource;
+  // Where the note lies: its pictures' relative addresses start from its folder.
+  notePath: string;
   isReadOnly: () => boolean;
   // Receives the file's whole new text after an edit.
   onMarkdownUpdated: (markdown: string) => void;
@@ -78,7 +81,9 @@ const treeReader =
 
 function buildEditor(options: MilkdownEditorOptions, firstSlice: string, changes: MarkdownChanges, fileBlocks: SourceBlocks, isLoading: () => boolean): CrepeBuilder {
   const builder = new CrepeBuilder({ root: options.host, defaultValue: firstSlice });
-  builder.addFeature(cursor).addFeature(imageBlock).addFeature(table);
+  // The address in the note stays as written; only the one the view loads is resolved.
+  const proxyDomURL = (address: string) => noteImageUrl(address, options.notePath) ?? unloadableImage;
+  builder.addFeature(cursor).addFeature(imageBlock, { proxyDomURL }).addFeature(table);
   const repaint = () => {
     repaintCaret(options.host);
     return false;
@@ -119,6 +124,14 @@ function buildEditor(options: MilkdownEditorOptions, firstSlice: string, changes
   return builder;
 }
 
+// The image block shows its caption as the picture's alt; the note's own alt text is the node's.
+const altTextOf = (view: () => EditorView) => (image: HTMLImageElement) => {
+  const block = image.closest(".milkdown-image-block");
+  if (!block) return image.alt;
+  const node = view().state.doc.nodeAt(view().posAtDOM(block, 0));
+  return typeof node?.attrs.alt === "string" ? node.attrs.alt : image.alt;
+};
+
 // Not loaded: the library's change listener, which serialises the whole note when the editor is
 // created and after every pause (markdownChanges does this job), and the heading-id plugin, which
 // walks the whole document after every edit for anchors this app never links to.
@@ -152,6 +165,7 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
   const changes = markdownChanges(fileBlocks.fileText, options.source.byteOrderMark + options.source.text, options.onMarkdownUpdated, onEdit, isLoading);
   const builder = buildEditor(options, firstSlice, changes, fileBlocks, isLoading);
   let commandApi: EditorCommandApi | null = null;
+  let stopAltTexts = () => undefined as void;
   // The document as this editor last built it: any other document means the user edited.
   let builtDoc: Node | null = null;
   let editedWhileLoading = false;
@@ -199,6 +213,7 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
       await builder.editor.remove(unusedPlugins);
       await builder.create();
       builtDoc = view().state.doc;
+      stopAltTexts = showAltTextForMissingImages(options.host, altTextOf(view));
       fileBlocks.addSlice(firstSlice, builtDoc.content.content);
       if (pendingSlices.length === 0) markLoaded();
       else void loadRest();
@@ -206,6 +221,7 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
     loaded,
     destroy: async () => {
       pendingSlices.length = 0;
+      stopAltTexts();
       await builder.destroy();
     },
     api: () => (commandApi ??= createMilkdownCommandApi(builder.editor, () => repaintCaret(options.host))),

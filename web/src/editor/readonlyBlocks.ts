@@ -18,10 +18,14 @@ const taskItem = /^\s*[-*+]\s+\[([ xX])\]\s+/;
 const numberedItem = /^\s*\d+[.)]\s+/;
 const bulletItem = /^\s*[-*+]\s+/;
 const fenceStart = /^\s*```/;
+const commentStart = /^\s*<!--/;
+const commentEnd = "-->";
 
-const marker = (text: string) => text.trim().slice(0, markerLength);
+// The block's text as shown: comments inside a line are not.
+const marker = (text: string) => text.replace(/<!--[\s\S]*?-->/g, "").trim().slice(0, markerLength);
 const isListLine = (line: string) => taskItem.test(line) || numberedItem.test(line) || bulletItem.test(line);
-const startsBlock = (line: string) => headingLine.test(line) || ruleLine.test(line) || quoteLine.test(line) || isListLine(line) || fenceStart.test(line);
+const startsBlock = (line: string) =>
+  headingLine.test(line) || ruleLine.test(line) || quoteLine.test(line) || isListLine(line) || fenceStart.test(line) || commentStart.test(line);
 
 function listItem(line: string) {
   const task = taskItem.exec(line);
@@ -44,6 +48,15 @@ export function parseReadonlyBlocks(markdown: string): ReadonlyBlock[] {
     const line = lines[index];
     if (!line.trim()) {
       index += 1;
+      continue;
+    }
+    // A comment is for whoever reads the file, never shown; one left open runs to the end, as
+    // in any Markdown renderer.
+    if (commentStart.test(line)) {
+      const start = line.indexOf("<!--") + 4;
+      let end = line.indexOf(commentEnd, start);
+      while (end < 0 && ++index < lines.length) end = lines[index].indexOf(commentEnd);
+      if (index < lines.length) lines[index] = lines[index].slice(end + commentEnd.length);
       continue;
     }
     const fence = openingFence.exec(line);

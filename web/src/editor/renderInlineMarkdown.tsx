@@ -1,10 +1,13 @@
 // The small inline Markdown of the read-only view. Output is React elements only: a note's HTML
-// never reaches the page as markup, links only to web and mail addresses.
+// never reaches the page as markup, links only to web and mail addresses, and pictures load
+// only through noteImageUrl.
 import { Fragment, type ReactNode } from "react";
 import { sanitizedHighlightColors } from "./highlightStyle";
+import { ReadonlyImage } from "./ReadonlyImage";
 
 const leadingHighlightSpan = /^<span\s[^>]*?\bstyle\s*=\s*(?:"([^"]*)"|'([^']*)')[^>]*>(.*?)<\/span\s*>/i;
 const inlineForms: readonly { kind: InlineForm; pattern: RegExp }[] = [
+  { kind: "image", pattern: /!\[([^\]]*)\]\(\s*<?([^)\s>]*)>?(?:\s+["'][^)]*)?\)/ },
   { kind: "link", pattern: /\[([^\]]*)\]\(([^)]*)\)/ },
   { kind: "code", pattern: /`([^`]*)`/ },
   { kind: "strong", pattern: /\*\*([^*]+)\*\*/ },
@@ -12,12 +15,15 @@ const inlineForms: readonly { kind: InlineForm; pattern: RegExp }[] = [
   { kind: "emphasis", pattern: /\*([^*]+)\*/ },
 ];
 const brTag = /<br\s*\/?>/i;
+const htmlComment = /<!--[\s\S]*?-->/g;
 const webOrMailTarget = /^(?:https?:\/\/|mailto:)/i;
 
-type InlineForm = "link" | "code" | "strong" | "struck" | "emphasis";
+type InlineForm = "image" | "link" | "code" | "strong" | "struck" | "emphasis";
 
 function textWithBreaks(text: string, key: string): ReactNode[] {
-  return text.split(brTag).flatMap((part, index) => (index === 0 ? [part] : [<br key={`${key}-br${index}`} />, part])).filter((part) => part !== "");
+  return text
+    .replace(htmlComment, "")
+    .split(brTag).flatMap((part, index) => (index === 0 ? [part] : [<br key={`${key}-br${index}`} />, part])).filter((part) => part !== "");
 }
 
 function earliestForm(text: string) {
@@ -31,6 +37,8 @@ function earliestForm(text: string) {
 
 function renderForm(kind: InlineForm, match: RegExpExecArray, key: string): ReactNode {
   switch (kind) {
+    case "image":
+      return <ReadonlyImage key={key} address={match[2]} alt={match[1]} />;
     case "link": {
       const target = match[2].trim();
       if (!webOrMailTarget.test(target)) return <Fragment key={key}>{textWithBreaks(match[0], key)}</Fragment>;

@@ -76,6 +76,7 @@ export function AppRoot() {
         "--custom-editor-paragraph-spacing": `${layout.paragraphSpacing}px`,
         "--custom-editor-letter-spacing": `${layout.letterSpacing}px`,
         "--custom-editor-horizontal-padding": `${layout.horizontalPadding}px`,
+        "--custom-editor-line-width": layout.lineWidth > 0 ? `calc(${layout.fontSize}px * ${layout.lineWidth})` : "none",
       }) as CSSProperties,
     [layout],
   );

@@ -23,7 +23,7 @@ export async function openNote(fileText: string): Promise<OpenedNote> {
   const host = document.createElement("div");
   document.body.append(host);
   const reported = vi.fn<(markdown: string) => void>();
-  const editor = createMilkdownEditor({ host, source: openMarkdownSource(fileText), isReadOnly: () => false, onMarkdownUpdated: reported });
+  const editor = createMilkdownEditor({ host, source: openMarkdownSource(fileText), notePath: "/notes/a.md", isReadOnly: () => false, onMarkdownUpdated: reported });
   await editor.create();
   await editor.loaded;
   return {

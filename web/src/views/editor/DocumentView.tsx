@@ -50,6 +50,7 @@ function MarkdownEditorView({ file, beingEdited, areaRef }: Pick<DocumentViewPro
       {!shown && <p className="document-loading">正在加载文档…</p>}
       <MarkdownEditor
         value={value}
+        notePath={file.path}
         readOnly={!beingEdited}
         autoFocusStart={pending}
         takeTypedAhead={takeHeldKeys}

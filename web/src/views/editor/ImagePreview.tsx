@@ -1,16 +1,23 @@
+import { useState } from "react";
+import { imageFileUrl } from "../../editor/noteImages";
+
+// An image file as the image itself; one that cannot be shown (no host, gone, refused) shows its
+// name and path instead.
 export function ImagePreview({ src, name }: { src: string; name: string }) {
-  if (src.startsWith("/")) {
+  const url = imageFileUrl(src);
+  const [failedUrl, setFailedUrl] = useState<string | null>(null);
+  if (!url || failedUrl === url) {
     return (
       <div className="image-preview is-placeholder">
         <strong>{name}</strong>
-        <p>图片显示将在后续版本通过应用外壳的资源协议接入。</p>
+        <p>图片无法显示</p>
         <code>{src}</code>
       </div>
     );
   }
   return (
     <figure className="image-preview">
-      <img src={src} alt={name} />
+      <img src={url} alt={name} onError={() => setFailedUrl(url)} />
       <figcaption>{name}</figcaption>
     </figure>
   );

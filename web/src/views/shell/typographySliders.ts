@@ -14,4 +14,5 @@ export const typographySliders: TypographySlider[] = [
   { field: "paragraphSpacing", min: -14, max: 28, step: 0.5, label: (v) => `上下间距 ${v.toFixed(1)}px` },
   { field: "letterSpacing", min: -0.4, max: 1.4, step: 0.1, label: (v) => `字间距 ${v.toFixed(1)}px` },
   { field: "horizontalPadding", min: 8, max: 96, step: 2, label: (v) => `左右边距 ${v}px` },
+  { field: "lineWidth", min: 0, max: 80, step: 2, label: (v) => (v > 0 ? `行宽 ${v} 字` : "行宽 不限") },
 ];
