@@ -4,8 +4,9 @@
 // - Markdown of 100 KB, 500 KB and 1 MB: click to a painted WYSIWYG editor, and to editable;
 //   the read-only rendering of the same file is the reference in the same run; and to the whole
 //   note loaded behind the first slice;
-// - typing in a 100 KB note: per character, input to the next frame, p50 and p95, against the
-//   same typing in a 2 KB note;
+// - typing in notes of 100 KB and 1 MB: per character, input to the next frame, p50 and p95, once
+//   the whole note is in and (1 MB) right after the click, while the rest still comes in; against
+//   the same typing in a 2 KB note;
 // - JavaScript and styles loaded before the first paint, as sent (gzip).
 import { open, rm } from "node:fs/promises";
 import path from "node:path";
@@ -114,9 +115,17 @@ try {
   }
 
   // The same typing in a 2 KB note is the reference: what waiting for the next frame costs alone.
-  for (const [name, title] of [["2 KB (reference)", "md-2k"], ["100 KB", "md-100k"]]) {
+  const typingCases = [
+    ["2 KB (reference)", "md-2k", true],
+    ["100 KB", "md-100k", true],
+    ["1 MB, right after the click", "md-1m", false],
+    ["1 MB, the whole note in", "md-1m", true],
+  ];
+  let referenceP95;
+  for (const [name, title, wholeNote] of typingCases) {
     await clickCardTimed(page, "home", ".markdown-editor-frame:not(.is-preparing) h1");
-    await clickCardTimed(page, title, ".markdown-editor-frame:not(.is-preparing):not(.is-loading-rest) .ProseMirror h2");
+    await clickCardTimed(page, title, ".markdown-editor-frame:not(.is-preparing) .ProseMirror h2");
+    if (wholeNote) await page.locator(".markdown-editor-frame:not(.is-preparing):not(.is-loading-rest)").waitFor({ timeout: 600_000 });
     await page.locator(".milkdown-host .ProseMirror p").nth(3).click();
     await page.locator(".paper.is-editing").waitFor();
     await page.evaluate(() => {
@@ -135,7 +144,9 @@ try {
     await page.keyboard.type("连续输入的文字用来测量每个按键到下一帧的时间".repeat(3), { delay: 40 });
     await page.waitForTimeout(3000);
     const latencies = await page.evaluate(() => window.__keyLatencies);
-    console.log(`typing in ${name}: ${latencies.length} keys, p50 ${ms(percentile(latencies, 0.5))}, p95 ${ms(percentile(latencies, 0.95))}, max ${ms(Math.max(...latencies))}`);
+    const p95 = percentile(latencies, 0.95);
+    referenceP95 ??= p95;
+    console.log(`typing in ${name}: ${latencies.length} keys, p50 ${ms(percentile(latencies, 0.5))}, p95 ${ms(p95)} (${(p95 / referenceP95).toFixed(2)}× the reference), max ${ms(Math.max(...latencies))}`);
   }
 } finally {
   await page.close();

@@ -1,4 +1,5 @@
 // The highlight mark and the printing rules through the editor library's real parser and printer.
+import { DOMParser as ProseMirrorDomParser } from "@milkdown/kit/prose/model";
 import { afterEach, describe, expect, it } from "vitest";
 import { cleanEditorMarkdown, prepareMarkdownForEditor } from "../src/editor/editorMarkdown";
 import { openMarkdownSource } from "../src/editor/markdownSource";
@@ -36,6 +37,17 @@ describe("the highlight mark", () => {
     });
     expect(marked).toEqual(["重点|#6c4a05|#f7d56b"]);
     expect(editor.serialize(doc)).toBe('这是<span style="color:#6c4a05;background-color:#f7d56b">重点</span>。\n');
+  });
+
+  it("reads pasted spans whose background colours nothing as plain text", async () => {
+    const editor = await editorFor("");
+    const schema = editor.parse("").type.schema;
+    const pasted = document.createElement("div");
+    pasted.innerHTML =
+      '<p><span style="background-color: initial">甲</span><span style="background-color: transparent">乙</span>' +
+      '<span style="background-color: rgba(0, 0, 0, 0)">丙</span><span style="background-color: #f7d56b">丁</span></p>';
+    const doc = ProseMirrorDomParser.fromSchema(schema).parse(pasted);
+    expect(editor.serialize(doc)).toBe('甲乙丙<span style="background-color:rgb(247, 213, 107)">丁</span>\n');
   });
 
   it.each([

@@ -1,5 +1,5 @@
 // A long note is cut into slices that parse to the same document as the whole note, and the editor
-// built slice by slice holds the whole note, never reports half of it, and keeps slices out of undo.
+// built slice by slice holds the whole note, always reports all of it, and keeps slices out of undo.
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { markdownSlices } from "../src/editor/markdownSlices";
 import { openMarkdownSource } from "../src/editor/markdownSource";
@@ -83,6 +83,15 @@ describe("an editor built slice by slice", { timeout: 60_000 }, () => {
     expect(edited).toHaveBeenCalledTimes(1);
     editor.flushChanges();
     expect(reported).toHaveBeenCalledTimes(1);
-    expect(reported.mock.calls[0][0]).toBe(note.replace("## 第 1 节", "## 新第 1 节"));
+    const withEdit = note.replace("## 第 1 节", "## 新第 1 节");
+    expect(reported.mock.calls[0][0]).toBe(withEdit);
+    if (waitForLoad) return;
+    // The rest went into that report as opened: it was not parsed at once, and it still loads.
+    expect(document.querySelectorAll(".ProseMirror h2").length).toBeLessThan(400);
+    await editor.loaded;
+    expect(document.querySelectorAll(".ProseMirror h2").length).toBe(400);
+    editor.api().insertText("又");
+    editor.flushChanges();
+    expect(reported).toHaveBeenLastCalledWith(note.replace("## 第 1 节", "## 新又第 1 节"));
   });
 });

@@ -22,6 +22,9 @@ function highlightDomStyle({ backgroundColor, textColor }: HighlightAttrs): stri
   ].join("; ");
 }
 
+// Pasted web pages set these on ordinary text; none of them colours anything.
+const noBackground = /^(?:initial|inherit|unset|revert|revert-layer|transparent|currentcolor|rgba\(\s*0\s*,\s*0\s*,\s*0\s*,\s*0\s*\))$/i;
+
 export const highlightMarkSchema = $markSchema(highlightNodeType, () => ({
   attrs: {
     backgroundColor: { default: defaultHighlightBackground },
@@ -34,7 +37,7 @@ export const highlightMarkSchema = $markSchema(highlightNodeType, () => ({
       getAttrs: (dom) => {
         const element = dom as HTMLElement;
         const backgroundColor = element.style.backgroundColor;
-        if (!backgroundColor) return false;
+        if (!backgroundColor || noBackground.test(backgroundColor)) return false;
         return { backgroundColor, textColor: element.style.color || null };
       },
     },

@@ -1,7 +1,7 @@
 // Reports the document's Markdown a moment after the last edit. Serialising a long note takes
 // long, so it runs once typing pauses, never when the editor is created, and at once on demand
 // (before anything reads the note's text). That an edit happened is told at once (`onEdit`).
-// Nothing is reported while the note is still being loaded: half a note must never reach the disk.
+// Slices of a long note going in are no edit: `toMarkdown` gives the whole note at any time.
 import type { Node } from "@milkdown/kit/prose/model";
 import { Plugin, PluginKey } from "@milkdown/kit/prose/state";
 import type { EditorView } from "@milkdown/kit/prose/view";
@@ -23,7 +23,7 @@ export function markdownChanges(
   openedMarkdown: string,
   onMarkdown: (markdown: string) => void,
   onEdit: () => void,
-  isLoading: () => boolean,
+  isAppending: () => boolean,
 ): MarkdownChanges {
   let view: EditorView | null = null;
   let reportedDoc: Node | null = null;
@@ -33,7 +33,7 @@ export function markdownChanges(
   const report = (): string | null => {
     window.clearTimeout(timer);
     timer = undefined;
-    if (!view || view.isDestroyed || isLoading()) return null;
+    if (!view || view.isDestroyed) return null;
     const { doc } = view.state;
     if (doc === reportedDoc || (reportedDoc && doc.eq(reportedDoc))) return null;
     reportedDoc = doc;
@@ -52,7 +52,7 @@ export function markdownChanges(
         reportedDoc = editorView.state.doc;
         return {
           update: (updated, previous) => {
-            if (updated.state.doc.eq(previous.doc)) return;
+            if (isAppending() || updated.state.doc.eq(previous.doc)) return;
             onEdit();
             window.clearTimeout(timer);
             timer = window.setTimeout(report, reportDelayMs);

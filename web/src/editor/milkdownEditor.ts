@@ -56,8 +56,8 @@ export interface MilkdownEditorHandle {
   // Where the caret is while the editor has the focus; null without it.
   focusedCaret: () => number | null;
   placeCaret: (request: EnterEditRequest) => void;
-  // Reports an edit not reported yet at once (the report waits for a pause in typing), after
-  // taking in whatever of the note has not been loaded yet, unless the user has not touched it.
+  // Reports an edit not reported yet at once (the report waits for a pause in typing). The part
+  // of a long note still loading goes into the report as opened, without parsing it now.
   flushChanges: () => void;
   parse: (markdown: string) => Node;
   serialize: (doc: Node) => string;
@@ -159,10 +159,8 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
   );
   // Slices of the note going in are no edit of the user's.
   let appending = false;
-  const onEdit = () => {
-    if (!appending) options.onEdited?.();
-  };
-  const changes = markdownChanges(fileBlocks.fileText, options.source.byteOrderMark + options.source.text, options.onMarkdownUpdated, onEdit, isLoading);
+  const onEdit = () => options.onEdited?.();
+  const changes = markdownChanges(fileBlocks.fileText, options.source.byteOrderMark + options.source.text, options.onMarkdownUpdated, onEdit, () => appending);
   const builder = buildEditor(options, firstSlice, changes, fileBlocks, isLoading);
   let commandApi: EditorCommandApi | null = null;
   let stopAltTexts = () => undefined as void;
@@ -172,8 +170,8 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
   let markLoaded: () => void = () => undefined;
   const loaded = new Promise<void>((resolve) => (markLoaded = resolve));
 
-  // Appends slices for up to `budgetMs` after the document's end, outside the undo history.
-  const appendSlices = (budgetMs: number) => {
+  // Appends slices for up to `taskBudgetMs` after the document's end, outside the undo history.
+  const appendSlices = () => {
     const start = performance.now();
     const nodes: Node[] = [];
     do {
@@ -181,7 +179,7 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
       const sliceNodes = parse(slice).content.content;
       fileBlocks.addSlice(slice, sliceNodes);
       nodes.push(...sliceNodes);
-    } while (pendingSlices.length > 0 && performance.now() - start < budgetMs);
+    } while (pendingSlices.length > 0 && performance.now() - start < taskBudgetMs);
     const target = view();
     if (target.state.doc !== builtDoc) editedWhileLoading = true;
     const { tr } = target.state;
@@ -201,11 +199,8 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
     while (pendingSlices.length > 0) {
       await nextTask();
       if (builder.editor.status !== "Created" || pendingSlices.length === 0) return;
-      appendSlices(taskBudgetMs);
+      appendSlices();
     }
-  };
-  const completeNow = () => {
-    if (pendingSlices.length > 0) appendSlices(Number.POSITIVE_INFINITY);
   };
 
   return {
@@ -250,10 +245,9 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
     },
     flushChanges: () => {
       if (builder.editor.status !== "Created") return;
+      // Leaving a long note untouched while it loads costs nothing.
       const untouchedWhileLoading = isLoading() && !editedWhileLoading && view().state.doc === builtDoc;
-      if (untouchedWhileLoading) return;
-      completeNow();
-      changes.flush();
+      if (!untouchedWhileLoading) changes.flush();
     },
     parse,
     serialize,

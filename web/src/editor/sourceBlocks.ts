@@ -11,6 +11,8 @@ export interface SourceBlocks {
   // A run of whole blocks of the editor's Markdown, in order, with the nodes the editor read from it.
   addSlice: (markdown: string, nodes: readonly Node[]) => void;
   // The file's text for the document: untouched blocks as opened, the rest in the editor's Markdown.
+  // While slices are still to come, the document holds the slices added so far and the lines
+  // after them go back as opened.
   fileText: (doc: Node) => string;
 }
 
@@ -26,6 +28,7 @@ interface Slice {
   firstLine: number;
   nodes: readonly Node[];
   outline?: OutlineEntry[];
+  blocks?: SourceBlock[];
 }
 
 // A block that runs to the end of the text (an unclosed fence) ends at the start of the line after.
@@ -41,7 +44,6 @@ function outlineOf(tree: Root): OutlineEntry[] {
 export function sourceBlocks(source: MarkdownSource, parseTree: (markdown: string) => Root, nodeMarkdown: (node: Node) => string): SourceBlocks {
   const slices: Slice[] = [];
   let nextLine = 0;
-  let original: SourceBlock[] | null = null;
   let lastRead: { markdown: string; outline: OutlineEntry[] } | null = null;
   // Nodes are immutable and an edit keeps the untouched ones: each is described once.
   const described = new WeakMap<Node, EditorBlock>();
@@ -95,7 +97,7 @@ export function sourceBlocks(source: MarkdownSource, parseTree: (markdown: strin
       nextLine += markdown.split("\n").length - 1;
     },
     fileText: (doc) => {
-      original ??= slices.flatMap(blocksOf);
+      const original = slices.flatMap((slice) => (slice.blocks ??= blocksOf(slice)));
       const current: EditorBlock[] = [];
       doc.forEach((node) => current.push(blockOf(node)));
       return composeMarkdown(source, original, current);
