@@ -4,6 +4,7 @@ import { useStore } from "zustand";
 import { lastWorkspaceStateStore } from "../data/lastWorkspaceStateStore";
 import { followExternalChanges } from "../data/externalChanges";
 import { layoutSettingsStore } from "../data/layoutSettingsStore";
+import { restoreRememberedLayout } from "../data/rememberedLayout";
 import { openDocumentStore } from "../data/openDocumentStore";
 import { workspaceStore } from "../data/workspaceStore";
 import { RECENTLY_DELETED_ID } from "../data/workspaceTree";
@@ -12,6 +13,7 @@ import { closeActiveFileSaved, openRequestStore, requestOpenFileById } from "./c
 import { EditorPane } from "./editor/EditorPane";
 import { FileListPane } from "./fileList/FileListPane";
 import { PanelLayout } from "./shell/PanelLayout";
+import { useAppShortcuts } from "./shell/shortcuts";
 import { ToastHost } from "./shell/ToastHost";
 import { RootSidebar } from "./sidebar/RootSidebar";
 
@@ -20,6 +22,7 @@ function useBoot() {
     void workspaceStore.getState().initialize();
     void layoutSettingsStore.getState().initializeSettings();
     void lastWorkspaceStateStore.getState().initializeWorkspaceState();
+    void restoreRememberedLayout();
   }, []);
 
   // A blank new note that was cleaned up leaves its folder changed on disk.
@@ -65,6 +68,7 @@ function useAutomaticFileChoice() {
 
 export function AppRoot() {
   useBoot();
+  useAppShortcuts();
   useAutomaticFileChoice();
   const density = useStore(layoutSettingsStore, (state) => state.layoutDensity);
   const layout = useStore(layoutSettingsStore, (state) => state.customEditorLayout);

@@ -12,7 +12,7 @@ declare global {
   }
 }
 
-async function savePendingEdits(file: FileEntry | null): Promise<boolean> {
+export async function savePendingEdits(file: FileEntry | null): Promise<boolean> {
   takeUnreportedEdits();
   if (!file?.editable) return true;
   if (!holdsUnsavedEdits(file.id)) return true;
