@@ -130,6 +130,25 @@ describe("remembered layout", () => {
   });
 });
 
+describe("first run", () => {
+  test("no folder yet offers a labelled button; a root with notes only in subfolders opens on the first", async (t) => {
+    const empty = await startQuilloraServe({ settings: () => ({ rootFolders: [] }) });
+    t.after(() => empty.stop());
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(empty.address);
+      await page.getByRole("button", { name: "添加文件夹" }).waitFor();
+    });
+
+    const serve = await servedWorkspace(t, { "Notes/Deep/x.md": "# X\n", "Notes/Deep/Deeper/y.md": "# Y\n" });
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(serve.address);
+      await card(page, "x").locator("xpath=self::*[contains(@class,'is-active')]").waitFor();
+      await page.locator(".file-list-title", { hasText: "Deep" }).waitFor();
+      await page.locator(".tree-row.is-active", { hasText: "Deep" }).waitFor();
+    });
+  });
+});
+
 describe("the desktop's look", () => {
   test("the dark preference darkens the frame and each paper; file-manager texts name no other system", async (t) => {
     const site = await startStaticSite();

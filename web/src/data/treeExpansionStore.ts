@@ -22,6 +22,8 @@ export interface TreeExpansionState {
   expandedRootIds: ReadonlySet<string>;
   toggleExpanded: (id: string) => void;
   toggleRootExpanded: (id: string) => void;
+  // Opens a root and the folders down to one of its files.
+  expandDownTo: (rootId: string, directoryIds: readonly string[]) => void;
   restoreExpansion: (stored: unknown) => void;
 }
 
@@ -41,6 +43,11 @@ export const treeExpansionStore = createStore<TreeExpansionState>((set, get) => 
     },
     toggleRootExpanded(id) {
       set({ expandedRootIds: toggled(get().expandedRootIds, id) });
+      remember();
+    },
+    expandDownTo(rootId, directoryIds) {
+      const { expandedIds, expandedRootIds } = get();
+      set({ expandedIds: new Set([...expandedIds, ...directoryIds]), expandedRootIds: new Set([...expandedRootIds, rootId]) });
       remember();
     },
     restoreExpansion(stored) {

@@ -9,6 +9,7 @@ import { openDocumentStore } from "../data/openDocumentStore";
 import { workspaceStore } from "../data/workspaceStore";
 import { RECENTLY_DELETED_ID } from "../data/workspaceTree";
 import { chooseFile } from "./common/automaticFileChoice";
+import { showFileFolder } from "./common/showFileFolder";
 import { closeActiveFileSaved, openRequestStore, requestOpenFileById } from "./common/openRequests";
 import { EditorPane } from "./editor/EditorPane";
 import { FileListPane } from "./fileList/FileListPane";
@@ -61,6 +62,7 @@ function useAutomaticFileChoice() {
     const savedFilePath = startupRestoreDone.current ? null : (savedState?.selectedFilePath ?? null);
     const choice = chooseFile(folders, activeFolderId, activeFileId, savedFilePath);
     if (choice.kind !== "keep") startupRestoreDone.current = true;
+    if (choice.kind === "open" && choice.showFolder) showFileFolder(choice.file);
     if (choice.kind === "open") void requestOpenFileById(choice.file.id);
     if (choice.kind === "close") void closeActiveFileSaved();
   }, [folders, activeFolderId, workspaceReady, savedState, savedStateReady, activeFileId, pendingOpens]);
