@@ -16,7 +16,7 @@ namespace {
 constexpr char const defaults_json[] = R"({"rootFolders":[],"selectedRootFolderId":null,"selectedFolderPath":null,)"
                                        R"("selectedFilePath":null,"pinnedFilePaths":null,"layoutDensity":null,)"
                                        R"("customEditorLayout":null,"editorTheme":null,"sidebarCollapsed":null,)"
-                                       R"("lastWorkspaceState":null})";
+                                       R"("lastWorkspaceState":null,"treeExpansion":null,"paneWidths":null})";
 
 class SettingsFile : public ::testing::Test {
 protected:
@@ -88,7 +88,9 @@ TEST_F(SettingsFile, SaveWritesThePrettyFormatAndLoadRoundTrips)
                                  "  ],\n"
                                  "  \"editorTheme\": null,\n"
                                  "  \"sidebarCollapsed\": null,\n"
-                                 "  \"lastWorkspaceState\": 7\n"
+                                 "  \"lastWorkspaceState\": 7,\n"
+                                 "  \"treeExpansion\": null,\n"
+                                 "  \"paneWidths\": null\n"
                                  "}";
     EXPECT_EQ(read_bytes(file), expected);
 

@@ -87,7 +87,8 @@ TEST(Records, AppConfigKeepsOpaqueValuesAndDropsUnknownKeys)
     EXPECT_EQ(dump_compact(to_json(*config)),
         R"({"rootFolders":[{"id":"a","name":"a","path":"/a","order":-2,"pinned":true,"hidden":null,"lastOpenedAt":null,"tree":null}],)"
         R"("selectedRootFolderId":null,"selectedFolderPath":null,"selectedFilePath":null,"pinnedFilePaths":null,"layoutDensity":null,)"
-        R"("customEditorLayout":{"z":1,"a":[null]},"editorTheme":null,"sidebarCollapsed":null,"lastWorkspaceState":null})");
+        R"("customEditorLayout":{"z":1,"a":[null]},"editorTheme":null,"sidebarCollapsed":null,"lastWorkspaceState":null,)"
+        R"("treeExpansion":null,"paneWidths":null})");
 
     auto overflow = app_config_from_json(Json::parse(R"({"rootFolders":[{"id":"a","name":"a","path":"/a","order":2147483648}]})"));
     ASSERT_FALSE(overflow.ok());

@@ -19,6 +19,8 @@ Json to_json(AppConfig const& config)
     json["editorTheme"] = optional_json(config.editor_theme);
     json["sidebarCollapsed"] = optional_json(config.sidebar_collapsed);
     json["lastWorkspaceState"] = optional_json(config.last_workspace_state);
+    json["treeExpansion"] = optional_json(config.tree_expansion);
+    json["paneWidths"] = optional_json(config.pane_widths);
     return json;
 }
 
@@ -39,6 +41,8 @@ Decoded<AppConfig> app_config_from_json(Json const& value)
     config.editor_theme = TRY(reader.optional_string("editorTheme"));
     config.sidebar_collapsed = TRY(reader.optional_bool("sidebarCollapsed"));
     config.last_workspace_state = reader.optional_any("lastWorkspaceState");
+    config.tree_expansion = reader.optional_any("treeExpansion");
+    config.pane_widths = reader.optional_any("paneWidths");
     return config;
 }
 

@@ -15,6 +15,8 @@ struct AppConfig {
     std::optional<std::string> editor_theme;
     std::optional<bool> sidebar_collapsed;
     std::optional<Json> last_workspace_state;
+    std::optional<Json> tree_expansion;
+    std::optional<Json> pane_widths;
 };
 
 Json to_json(AppConfig const& config);

@@ -25,6 +25,15 @@ void add_action(GActionMap* map, char const* name, GCallback callback, gpointer 
 
 void append(GMenu* menu, char const* label, char const* action) { g_menu_append(menu, label, action); }
 
+// Shows a key beside the item without binding it: the web view keeps the key (the editor's own
+// undo, the page's clipboard), while the item itself still works when chosen with the pointer.
+void append_with_key(GMenu* menu, char const* label, char const* action, char const* key)
+{
+    GObjectPtr<GMenuItem> item(g_menu_item_new(label, action));
+    g_menu_item_set_attribute(item.get(), "accel", "s", key);
+    g_menu_append_item(menu, item.get());
+}
+
 GMenu* section(GMenu* parent)
 {
     GMenu* part = g_menu_new();
@@ -47,8 +56,8 @@ void install_menu_bar(GtkApplication* app, GtkApplicationWindow* window, WebKitW
     GActionMap* window_actions = G_ACTION_MAP(window);
 
     add_action(app_actions, "about", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer window) {
-        gtk_show_about_dialog(GTK_WINDOW(window), "program-name", "Quillora", "version", QUILLORA_VERSION, "comments",
-            "Quillora local Markdown editor", "logo-icon-name", "com.velmo.quillora", nullptr);
+        gtk_show_about_dialog(GTK_WINDOW(window), "title", "关于 Quillora", "program-name", "Quillora", "version",
+            QUILLORA_VERSION, "comments", "Quillora 本地 Markdown 编辑器", "logo-icon-name", "com.velmo.quillora", nullptr);
     }), window);
     // Quitting closes the one window, which first lets the page save; the app ends with it.
     add_action(app_actions, "quit", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer window) {
@@ -85,37 +94,38 @@ void install_menu_bar(GtkApplication* app, GtkApplicationWindow* window, WebKitW
     GMenu* bar = g_menu_new();
 
     GMenu* product = g_menu_new();
-    append(section(product), "About Quillora", "app.about");
-    append(section(product), "Quit Quillora", "app.quit");
+    append(product, "退出 Quillora", "app.quit");
     add_submenu(bar, "Quillora", product);
 
     GMenu* file = g_menu_new();
-    append(file, "Close Window", "win.close");
-    add_submenu(bar, "File", file);
+    append(file, "关闭窗口", "win.close");
+    add_submenu(bar, "文件", file);
 
     GMenu* edit = g_menu_new();
     GMenu* history = section(edit);
-    append(history, "Undo", "win.undo");
-    append(history, "Redo", "win.redo");
+    append_with_key(history, "撤销", "win.undo", "<Control>z");
+    append_with_key(history, "重做", "win.redo", "<Control><Shift>z");
     GMenu* clipboard = section(edit);
-    append(clipboard, "Cut", "win.cut");
-    append(clipboard, "Copy", "win.copy");
-    append(clipboard, "Paste", "win.paste");
-    append(clipboard, "Select All", "win.select-all");
-    add_submenu(bar, "Edit", edit);
+    append_with_key(clipboard, "剪切", "win.cut", "<Control>x");
+    append_with_key(clipboard, "复制", "win.copy", "<Control>c");
+    append_with_key(clipboard, "粘贴", "win.paste", "<Control>v");
+    append_with_key(clipboard, "全选", "win.select-all", "<Control>a");
+    add_submenu(bar, "编辑", edit);
 
     GMenu* view_menu = g_menu_new();
-    append(view_menu, "Toggle Full Screen", "win.fullscreen");
-    add_submenu(bar, "View", view_menu);
+    append(view_menu, "切换全屏", "win.fullscreen");
+    add_submenu(bar, "视图", view_menu);
 
     GMenu* window_menu = g_menu_new();
     GMenu* arrange = section(window_menu);
-    append(arrange, "Minimize", "win.minimize");
-    append(arrange, "Zoom", "win.zoom");
-    append(section(window_menu), "Close Window", "win.close");
-    add_submenu(bar, "Window", window_menu);
+    append(arrange, "最小化", "win.minimize");
+    append(arrange, "最大化", "win.zoom");
+    append(section(window_menu), "关闭窗口", "win.close");
+    add_submenu(bar, "窗口", window_menu);
 
-    add_submenu(bar, "Help", g_menu_new());
+    GMenu* help = g_menu_new();
+    append(help, "关于 Quillora", "app.about");
+    add_submenu(bar, "帮助", help);
 
     gtk_application_set_menubar(app, G_MENU_MODEL(bar));
     g_object_unref(bar);

@@ -5,7 +5,7 @@
 
 namespace quillora {
 
-// The menu bar (Quillora, File, Edit, View, Window, Help) and the actions behind it.
+// The menu bar (Quillora, 文件, 编辑, 视图, 窗口, 帮助) and the actions behind it.
 void install_menu_bar(GtkApplication* app, GtkApplicationWindow* window, WebKitWebView* view);
 
 }

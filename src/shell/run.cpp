@@ -4,6 +4,7 @@
 #include "app/main_thread.h"
 #include "shell/asset_scheme.h"
 #include "shell/close_flush.h"
+#include "shell/color_scheme.h"
 #include "shell/folder_picker.h"
 #include "shell/menu_bar.h"
 #include "shell/script_bridge.h"
@@ -31,6 +32,7 @@ struct Application {
     std::unique_ptr<CallQueue> queue;
     std::unique_ptr<ScriptBridge> bridge;
     std::unique_ptr<CloseFlush> close_flush;
+    std::unique_ptr<DesktopColorScheme> color_scheme;
     std::string allowed_origin;
     std::chrono::steady_clock::time_point started { std::chrono::steady_clock::now() };
     bool exit_after_first_command { false };
@@ -109,6 +111,13 @@ void first_command_answered(Application& app, std::string const& command)
     g_application_quit(G_APPLICATION(app.gtk_app));
 }
 
+// The page names the open note in its title; the window's title follows it.
+void follow_page_title(WebKitWebView* view, GParamSpec*, gpointer window)
+{
+    char const* title = webkit_web_view_get_title(view);
+    gtk_window_set_title(GTK_WINDOW(window), title && *title ? title : "Quillora");
+}
+
 WebKitWebView* automation_web_view(WebKitAutomationSession*, gpointer data)
 {
     return static_cast<Application*>(data)->view;
@@ -150,6 +159,8 @@ void activate(GtkApplication* gtk_app, gpointer data)
     gtk_widget_set_size_request(GTK_WIDGET(window), 960, 620);
     gtk_window_set_resizable(app->window, TRUE);
 
+    app->color_scheme = std::make_unique<DesktopColorScheme>();
+
     WebKitWebContext* web_context = webkit_web_context_get_default();
     register_asset_scheme(web_context);
     app->view = create_web_view(*app, web_context);
@@ -162,6 +173,7 @@ void activate(GtkApplication* gtk_app, gpointer data)
     if (dev_url && *dev_url)
         webkit_settings_set_enable_developer_extras(settings, TRUE);
     g_signal_connect(app->view, "decide-policy", G_CALLBACK(decide_policy), app);
+    g_signal_connect(app->view, "notify::title", G_CALLBACK(follow_page_title), app->window);
 
     GtkGesture* press = gtk_gesture_click_new();
     gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(press), 0);
@@ -215,6 +227,7 @@ int run(int argc, char** argv)
         app.context.watcher_state.active.reset();
     }
     app.close_flush.reset();
+    app.color_scheme.reset();
     app.bridge.reset();
     g_object_unref(app.gtk_app);
     return status;

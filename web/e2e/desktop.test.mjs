@@ -2,6 +2,7 @@
 // seeded roots and shows a folder's cards; each main state is captured as a screenshot.
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { writeFile } from "node:fs/promises";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { startDesktopWindow, webDriverAvailable } from "./support/webDriver.mjs";
@@ -57,4 +58,29 @@ test("the desktop window boots into the seeded roots", { skip: !webDriverAvailab
   await window.execute("document.querySelector('.recently-deleted-entry').click()");
   await waitFor(window, "return document.querySelector('.deleted-list') !== null", "Recently Deleted");
   await window.screenshot(path.join(screenshots, "desktop-recently-deleted.png"));
+});
+
+// GNOME's setting read from a keyfile, with no session bus: the window's own fallback when no
+// desktop portal answers. Changing the file is the user flipping the desktop's style.
+const colorSchemeKeyfile = (scheme) => `[org/gnome/desktop/interface]\ncolor-scheme='${scheme}'\n`;
+
+test("the window follows the desktop's dark style live and names the open note", { skip: !webDriverAvailable() && "WebKitWebDriver is not installed" }, async (t) => {
+  const window = await startDesktopWindow({
+    settings: seededRoots(["Notes"]),
+    notes: { "Notes/欢迎.md": "# 欢迎\n\n第一行摘要\n" },
+    configFiles: { "glib-2.0/settings/keyfile": colorSchemeKeyfile("prefer-dark") },
+    env: { GSETTINGS_BACKEND: "keyfile", DBUS_SESSION_BUS_ADDRESS: "unix:path=/nonexistent" },
+  });
+  t.after(() => window.stop());
+  const dark = "return matchMedia('(prefers-color-scheme: dark)').matches";
+
+  await waitFor(window, "return document.querySelector('.file-card.is-active') !== null", "a note opened");
+  await waitFor(window, "return document.title === '欢迎 — Quillora'", "the title naming the note");
+  await waitFor(window, dark, "the dark style");
+  assert.equal(await window.execute("return getComputedStyle(document.querySelector('.app-frame')).backgroundColor"), "rgb(27, 26, 24)");
+  await window.screenshot(path.join(screenshots, "desktop-dark.png"));
+
+  await writeFile(path.join(window.configHome, "glib-2.0/settings/keyfile"), colorSchemeKeyfile("prefer-light"));
+  await waitFor(window, `return !(${dark.slice("return ".length)})`, "the light style again");
+  await window.screenshot(path.join(screenshots, "desktop-light.png"));
 });

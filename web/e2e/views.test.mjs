@@ -38,7 +38,6 @@ describe("browser mode", () => {
     t.after(() => site.close());
     await withPage(t, chromium.context, async (page) => {
       await page.goto(site.url);
-      assert.equal(await page.title(), "Quillora Editor");
       await page.locator(".app-frame.density-comfortable").waitFor();
       await page.locator("[data-root-folder-id='root-notes'] .root-text strong", { hasText: "Quillora Notes" }).waitFor();
       await page.locator("[data-root-folder-id='root-work'] .root-text strong", { hasText: "工作手记" }).waitFor();
@@ -48,6 +47,8 @@ describe("browser mode", () => {
       await page.locator(".file-list-title", { hasText: "Quillora Notes" }).waitFor();
       await card(page, "README").locator("xpath=self::*[contains(@class,'is-active')]").waitFor();
       await page.locator(".editor-document h1", { hasText: "Quillora Notes" }).first().waitFor();
+      // The tab names the open note, as the window's title does.
+      assert.equal(await page.title(), "README — Quillora");
 
       await page.getByRole("button", { name: "全部文件", exact: true }).click();
       await page.locator(".file-list-title", { hasText: "全部文件" }).waitFor();

@@ -27,7 +27,8 @@ const root: WorkspaceFolder = {
   loadError: null,
   tree: [node("/w/photo.png"), node("/w/top.md"), node("/w/sub", [node("/w/sub/deep.md")]), node("/w/empty", [])],
 };
-const folders = [root];
+const nestedOnly: WorkspaceFolder = { ...root, id: "/v", name: "v", path: "/v", order: 1, tree: [node("/v/a", [node("/v/a/n.md")])] };
+const folders = [root, nestedOnly];
 
 describe("automatic file choice", () => {
   it.each([
@@ -38,8 +39,9 @@ describe("automatic file choice", () => {
     ["a file outside the selected folder is replaced", "/w/sub", "/w/top.md", null, { kind: "open", id: "/w/sub/deep.md" }],
     ["a folder without files closes the file", "/w/empty", "/w/top.md", null, { kind: "close" }],
     ["every file counts for all files", "all", "/w/photo.png", null, { kind: "keep" }],
+    ["a root with notes only in subfolders opens the first, shown in its folder", "/v", null, null, { kind: "open", id: "/v/a/n.md", showFolder: true }],
   ])("should choose %s", (_, folderId, activeId, savedPath, expected) => {
     const choice = chooseFile(folders, folderId, activeId, savedPath);
-    expect(choice.kind === "open" ? { kind: "open", id: choice.file.id } : choice).toEqual(expected);
+    expect(choice.kind === "open" ? { kind: "open", id: choice.file.id, showFolder: choice.showFolder } : choice).toEqual(expected);
   });
 });

@@ -124,6 +124,8 @@ describe("settings", () => {
     editorTheme: "paper",
     sidebarCollapsed: null,
     lastWorkspaceState: null,
+    treeExpansion: null,
+    paneWidths: null,
   } satisfies AppConfig;
 
   it("should default the absent lists of the host's settings to empty ones", async () => {

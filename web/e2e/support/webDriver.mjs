@@ -41,8 +41,9 @@ async function request(base, method, route, body) {
 
 // A throwaway home for one window: HOME and the XDG folders in a temp folder, the settings file
 // from `settings` (which receives the folders and returns the AppConfig to seed, as for
-// `quillora serve`) and `notes` ({ "Notes/a.md": "text" }) written below the workspace.
-export async function makeDesktopHome({ settings, notes = {} }) {
+// `quillora serve`) and `notes` ({ "Notes/a.md": "text" }) written below the workspace;
+// `configFiles` ({ "glib-2.0/settings/keyfile": "text" }) below the config folder, `env` added.
+export async function makeDesktopHome({ settings, notes = {}, configFiles = {}, env: moreEnv = {} }) {
   const base = await realpath(await mkdtemp(path.join(tmpdir(), "quillora-desktop-")));
   const folders = {
     home: path.join(base, "home"),
@@ -56,6 +57,7 @@ export async function makeDesktopHome({ settings, notes = {} }) {
   await mkdir(path.dirname(settingsFile), { recursive: true });
   await writeFile(settingsFile, JSON.stringify(settings(folders), null, 2));
   await writeNotes(folders.workspace, notes);
+  await writeNotes(folders.configHome, configFiles);
   const env = {
     ...process.env,
     HOME: folders.home,
@@ -64,14 +66,15 @@ export async function makeDesktopHome({ settings, notes = {} }) {
     XDG_RUNTIME_DIR: folders.runtime,
     // Cairo rendering makes the window capturable under Xvfb.
     GSK_RENDERER: "cairo",
+    ...moreEnv,
   };
   return { base, folders: { ...folders, settingsFile }, env, remove: () => rm(base, { recursive: true, force: true }) };
 }
 
 // `binary` is what the driver launches with --automation (a wrapper may stand in for the app);
 // `screen` is the Xvfb screen, wide enough for the widest window a test sizes.
-export async function startDesktopWindow({ settings, notes = {}, binary = quilloraBinary, screen = "1400x900x24" }) {
-  const desktopHome = await makeDesktopHome({ settings, notes });
+export async function startDesktopWindow({ settings, notes = {}, configFiles, env: moreEnv, binary = quilloraBinary, screen = "1400x900x24" }) {
+  const desktopHome = await makeDesktopHome({ settings, notes, configFiles, env: moreEnv });
   const { folders, env } = desktopHome;
   const port = await freePort();
   const driver = spawn("xvfb-run", ["-a", "-s", `-screen 0 ${screen}`, webDriverBinary, `--port=${port}`], {

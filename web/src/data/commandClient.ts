@@ -222,6 +222,8 @@ export const commandClient = {
         editorTheme: null,
         sidebarCollapsed: null,
         lastWorkspaceState: null,
+        treeExpansion: null,
+        paneWidths: null,
       };
       await send(host, "save_app_config", { config: defaults });
     });

@@ -35,6 +35,9 @@ export function fileExtension(name: string): string {
   return dot >= 0 ? name.slice(dot + 1).toLowerCase() : "";
 }
 
+// A note is named by its file name without a Markdown extension.
+export const noteTitle = (name: string) => name.replace(/\.(md|markdown)$/i, "");
+
 export const isViewableFile = (name: string) => viewableExtensions.has(fileExtension(name));
 export const isEditableFile = (name: string) => editableExtensions.has(fileExtension(name));
 export const isListableFile = (name: string) => listableExtensions.has(fileExtension(name));

@@ -56,6 +56,8 @@ export interface AppConfig {
   editorTheme: string | null;
   sidebarCollapsed: boolean | null;
   lastWorkspaceState: unknown;
+  treeExpansion: unknown;
+  paneWidths: unknown;
 }
 
 // What a caller of saveAppConfig may pass: any keys, each possibly undefined to clear it.

@@ -191,5 +191,7 @@ export function defaultAppConfig(): AppConfig {
     editorTheme: "paper-white",
     sidebarCollapsed: false,
     lastWorkspaceState: null,
+    treeExpansion: null,
+    paneWidths: null,
   };
 }

@@ -4,14 +4,17 @@ import { useStore } from "zustand";
 import { lastWorkspaceStateStore } from "../data/lastWorkspaceStateStore";
 import { followExternalChanges } from "../data/externalChanges";
 import { layoutSettingsStore } from "../data/layoutSettingsStore";
+import { restoreRememberedLayout } from "../data/rememberedLayout";
 import { openDocumentStore } from "../data/openDocumentStore";
 import { workspaceStore } from "../data/workspaceStore";
 import { RECENTLY_DELETED_ID } from "../data/workspaceTree";
 import { chooseFile } from "./common/automaticFileChoice";
+import { showFileFolder } from "./common/showFileFolder";
 import { closeActiveFileSaved, openRequestStore, requestOpenFileById } from "./common/openRequests";
 import { EditorPane } from "./editor/EditorPane";
 import { FileListPane } from "./fileList/FileListPane";
 import { PanelLayout } from "./shell/PanelLayout";
+import { useAppShortcuts } from "./shell/shortcuts";
 import { ToastHost } from "./shell/ToastHost";
 import { RootSidebar } from "./sidebar/RootSidebar";
 
@@ -20,6 +23,7 @@ function useBoot() {
     void workspaceStore.getState().initialize();
     void layoutSettingsStore.getState().initializeSettings();
     void lastWorkspaceStateStore.getState().initializeWorkspaceState();
+    void restoreRememberedLayout();
   }, []);
 
   // A blank new note that was cleaned up leaves its folder changed on disk.
@@ -58,6 +62,7 @@ function useAutomaticFileChoice() {
     const savedFilePath = startupRestoreDone.current ? null : (savedState?.selectedFilePath ?? null);
     const choice = chooseFile(folders, activeFolderId, activeFileId, savedFilePath);
     if (choice.kind !== "keep") startupRestoreDone.current = true;
+    if (choice.kind === "open" && choice.showFolder) showFileFolder(choice.file);
     if (choice.kind === "open") void requestOpenFileById(choice.file.id);
     if (choice.kind === "close") void closeActiveFileSaved();
   }, [folders, activeFolderId, workspaceReady, savedState, savedStateReady, activeFileId, pendingOpens]);
@@ -65,6 +70,7 @@ function useAutomaticFileChoice() {
 
 export function AppRoot() {
   useBoot();
+  useAppShortcuts();
   useAutomaticFileChoice();
   const density = useStore(layoutSettingsStore, (state) => state.layoutDensity);
   const layout = useStore(layoutSettingsStore, (state) => state.customEditorLayout);

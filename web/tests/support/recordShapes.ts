@@ -91,6 +91,8 @@ export const appConfigShape: ShapeOf<AppConfig> = {
   editorTheme: optionalText,
   sidebarCollapsed: { nullable: "boolean" },
   lastWorkspaceState: "any",
+  treeExpansion: "any",
+  paneWidths: "any",
 };
 
 export const saveResultShape: ShapeOf<SaveResult> = { ok: "boolean", savedAt: text, updatedAt: optionalText };

@@ -13,7 +13,11 @@ function liesWithin(folders: readonly WorkspaceFolder[], activeFolderId: string 
   return folder?.kind === "directory" && file.path.startsWith(`${folder.path}/`);
 }
 
-export type FileChoice = { kind: "keep" } | { kind: "open"; file: FileEntry } | { kind: "close" };
+// `showFolder`: the file lies below the selected folder, which has none of its own; its own
+// folder is then selected and shown in the tree.
+const firstToOpen = (files: readonly FileEntry[]) => files.find((file) => file.editable) ?? files[0];
+
+export type FileChoice = { kind: "keep" } | { kind: "open"; file: FileEntry; showFolder?: boolean } | { kind: "close" };
 
 // Which file the window should show for the selected folder; `savedFilePath` is offered only
 // on the first run after start-up.
@@ -28,6 +32,9 @@ export function chooseFile(
   if (active && liesWithin(folders, activeFolderId, active)) return { kind: "keep" };
   const files = folderFileEntries(folders, activeFolderId);
   const saved = savedFilePath ? all.find((file) => file.path === savedFilePath) : undefined;
-  const target = saved ?? files.find((file) => file.editable) ?? files[0];
-  return target ? { kind: "open", file: target } : { kind: "close" };
+  const target = saved ?? firstToOpen(files);
+  if (target) return { kind: "open", file: target };
+  // A folder whose notes all live in subfolders is no dead end: it opens on the first of them.
+  const deeper = firstToOpen(all.filter((file) => liesWithin(folders, activeFolderId, file)));
+  return deeper ? { kind: "open", file: deeper, showFolder: true } : { kind: "close" };
 }

@@ -7,12 +7,13 @@ import { showToast } from "../shell/toast";
 import { failureText } from "./failureText";
 import { requestOpenFileById } from "./openRequests";
 
-export async function revealWithToast(path: string, success: string, failure: string): Promise<void> {
+// The desktop's file manager shows a file selected in its folder and opens a folder itself.
+export async function revealInFileManager(path: string, kind: "file" | "directory"): Promise<void> {
   try {
     await commandClient.revealInFinder(path);
-    showToast(success);
-  } catch {
-    showToast(failure);
+    showToast(kind === "file" ? "已在文件管理器中显示" : "已在文件管理器中打开");
+  } catch (failure) {
+    showToast(`无法在文件管理器中打开：${failureText(failure)}`);
   }
 }
 

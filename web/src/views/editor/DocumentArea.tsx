@@ -85,7 +85,6 @@ export function DocumentArea({ file }: { file: FileEntry | null }) {
           {...menu}
           fileText={openDocumentStore.getState().contents[file.id] ?? ""}
           filePath={file.path}
-          fileName={file.name}
           onClose={closeMenu}
         />
       )}

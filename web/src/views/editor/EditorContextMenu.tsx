@@ -2,7 +2,7 @@ import { useEffect, useRef } from "react";
 import { createPortal } from "react-dom";
 import { showToast } from "../shell/toast";
 import { openLinkAddress } from "./documentLinks";
-import { revealFile } from "./revealFile";
+import { revealInFileManager } from "../common/fileActions";
 
 export interface EditorContextMenuState {
   x: number;
@@ -14,7 +14,6 @@ export interface EditorContextMenuState {
 interface EditorContextMenuProps extends EditorContextMenuState {
   fileText: string;
   filePath: string;
-  fileName: string;
   onClose: () => void;
 }
 
@@ -30,7 +29,7 @@ async function copy(text: string, done: string) {
   }
 }
 
-export function EditorContextMenu({ x, y, selectedText, linkAddress, fileText, filePath, fileName, onClose }: EditorContextMenuProps) {
+export function EditorContextMenu({ x, y, selectedText, linkAddress, fileText, filePath, onClose }: EditorContextMenuProps) {
   const menuRef = useRef<HTMLDivElement>(null);
   useEffect(() => {
     const onPress = (event: MouseEvent) => {
@@ -72,7 +71,7 @@ export function EditorContextMenu({ x, y, selectedText, linkAddress, fileText, f
       {item("复制选中内容", () => copy(selectedText, "已复制选中内容"), !selectedText)}
       {item("复制全文", () => copy(fileText, "已复制全文"))}
       {item("复制文件路径", () => copy(filePath, "已复制文件路径"))}
-      {item("在访达中打开", () => revealFile(filePath, fileName))}
+      {item("在文件管理器中打开", () => revealInFileManager(filePath, "file"))}
     </div>,
     document.body,
   );

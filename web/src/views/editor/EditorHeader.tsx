@@ -1,39 +1,23 @@
-import { Ellipsis, FolderOpen, SquarePen } from "lucide-react";
+import { FolderOpen, SquarePen } from "lucide-react";
 import { useStore } from "zustand";
 import type { FileEntry } from "../../data/fileKinds";
 import { openDocumentStore } from "../../data/openDocumentStore";
-import { workspaceStore } from "../../data/workspaceStore";
 import { EditorToolbar } from "../../editor/EditorToolbar";
 import { TextTemplateMenu } from "../../editor/TextTemplateMenu";
 import { currentToolbarApi, toolbarTargetStore } from "../../editor/toolbarTarget";
-import { hasBlankPendingNote, pendingNoteTitle, requestOpenFileById } from "../common/openRequests";
+import { revealInFileManager } from "../common/fileActions";
+import { hasBlankPendingNote, pendingNoteTitle } from "../common/openRequests";
 import { PaperThemeSwitcher } from "../shell/PaperThemeSwitcher";
 import { SidebarCollapseButton } from "../shell/SidebarCollapseButton";
-import { showToast } from "../shell/toast";
 import { TypographyMenu } from "../shell/TypographyMenu";
+import { shortcutKeys } from "../shell/shortcuts";
 import { startWindowDrag } from "../shell/windowDrag";
+import { EditorMoreMenu } from "./EditorMoreMenu";
 import { editorPaneStore } from "./editorPaneStore";
 import { organizeStore, startOrganize } from "./markdownOrganize";
 import { MarkdownOrganizeDialog } from "./MarkdownOrganizeDialog";
-import { revealFile } from "./revealFile";
 import { SaveStatusBadge } from "./SaveStatusBadge";
-import { holdKeysFor, holdKeysForNewNote, takeHeldKeys } from "./typeAhead";
-
-async function createNote() {
-  holdKeysForNewNote();
-  const id = await workspaceStore
-    .getState()
-    .createMockDocument(workspaceStore.getState().activeFolderId)
-    .catch(() => null);
-  if (!id) {
-    takeHeldKeys();
-    return;
-  }
-  const opened = await requestOpenFileById(id);
-  const pending = openDocumentStore.getState().pendingEmptyFile;
-  holdKeysFor({ id, path: pending?.id === id ? pending.path : id });
-  if (opened) showToast("已新建 Markdown 笔记");
-}
+import { createNoteInSelectedFolder } from "./newNote";
 
 export function EditorHeader({ file }: { file: FileEntry | null }) {
   const blankPending = useStore(openDocumentStore, (state) => hasBlankPendingNote(state));
@@ -54,9 +38,9 @@ export function EditorHeader({ file }: { file: FileEntry | null }) {
         type="button"
         className="icon-button"
         aria-label="新建文档"
-        title={blankPending ? pendingNoteTitle : "新建文档"}
+        title={blankPending ? pendingNoteTitle : `新建文档（${shortcutKeys.newNote}）`}
         disabled={blankPending}
-        onClick={() => void createNote()}
+        onClick={() => void createNoteInSelectedFolder()}
       >
         <SquarePen size={15} aria-hidden />
       </button>
@@ -79,16 +63,14 @@ export function EditorHeader({ file }: { file: FileEntry | null }) {
         <button
           type="button"
           className="icon-button"
-          title="在访达中打开（Mock）"
-          aria-label="在访达中打开"
+          title="在文件管理器中打开"
+          aria-label="在文件管理器中打开"
           disabled={!file}
-          onClick={() => file && void revealFile(file.path, file.name)}
+          onClick={() => file && void revealInFileManager(file.path, "file")}
         >
           <FolderOpen size={15} aria-hidden />
         </button>
-        <button type="button" className="icon-button" title="更多" aria-label="更多">
-          <Ellipsis size={15} aria-hidden />
-        </button>
+        <EditorMoreMenu file={file} cleanUpBusy={organizing} />
       </div>
       <MarkdownOrganizeDialog />
     </header>

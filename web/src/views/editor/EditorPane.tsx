@@ -1,5 +1,6 @@
 import { useStore } from "zustand";
 import { themeStore } from "../../data/themeStore";
+import { useDocumentTitle } from "../shell/documentTitle";
 import { DocumentFindBar } from "../documentFind/DocumentFindBar";
 import { DocumentArea } from "./DocumentArea";
 import { EditorHeader } from "./EditorHeader";
@@ -13,6 +14,7 @@ export function EditorPane() {
   const theme = useStore(themeStore, (state) => state.theme);
   const file = useOpenFileEntry();
   useQuitFlush();
+  useDocumentTitle(file);
   useWordsKeptToasts();
   return (
     <section className={`editor-pane ${theme}`}>

@@ -4,6 +4,7 @@ import { type FileEntry, isEditablePlainTextExtension } from "../../data/fileKin
 import { openDocumentStore } from "../../data/openDocumentStore";
 import { type ReadonlyEntry, getCacheKey, readonlyReaderStore } from "../../data/readonlyReaderStore";
 import { workspaceStore } from "../../data/workspaceStore";
+import type { WorkspaceFolder } from "../../data/workspaceTree";
 import { allFileEntries } from "../common/workspaceFiles";
 
 // Whole texts above this stay in the chunked read-only view: reading one into the editor would
@@ -13,12 +14,16 @@ export const tooLargeToEditText = "文件较大，仅支持只读浏览";
 
 export type DocumentView = "image" | "markdown-editor" | "plain-text-editor" | "readonly";
 
-export function useOpenFileEntry(): FileEntry | null {
-  const activeFileId = useStore(openDocumentStore, (state) => state.activeFileId);
-  const folders = useStore(workspaceStore, (state) => state.folders);
+function openFileEntry(folders: WorkspaceFolder[], activeFileId: string | null): FileEntry | null {
   if (activeFileId === null) return null;
   const files = allFileEntries(folders);
   return files.find((file) => file.id === activeFileId) ?? files.find((file) => file.path === activeFileId) ?? null;
+}
+
+export function useOpenFileEntry(): FileEntry | null {
+  const activeFileId = useStore(openDocumentStore, (state) => state.activeFileId);
+  const folders = useStore(workspaceStore, (state) => state.folders);
+  return openFileEntry(folders, activeFileId);
 }
 
 export function useReaderEntry(file: FileEntry | null): ReadonlyEntry | undefined {

@@ -14,7 +14,7 @@ declare global {
 }
 
 // The open file, also when another program just moved it out of the tree.
-async function savePendingEdits(pageGoing = false): Promise<boolean> {
+export async function savePendingEdits(pageGoing = false): Promise<boolean> {
   takeUnreportedEdits();
   const documents = openDocumentStore.getState();
   const activeId = documents.activeFileId;

@@ -1,7 +1,7 @@
 import { memo } from "react";
-import type { MouseEvent } from "react";
+import type { KeyboardEvent, MouseEvent } from "react";
 import { Folder, Pin } from "lucide-react";
-import type { FileEntry } from "../../data/fileKinds";
+import { type FileEntry, noteTitle } from "../../data/fileKinds";
 import type { FilePreviewPayload } from "../../data/records";
 import { formatCardDateTime, formatRelativeTime } from "./cardTimes";
 
@@ -15,10 +15,9 @@ export interface FileCardProps {
   showParentFolder: boolean;
   top: number;
   onOpen: (file: FileEntry) => void;
+  onKeyDown: (file: FileEntry, event: KeyboardEvent) => void;
   onContextMenu: (file: FileEntry, event: MouseEvent) => void;
 }
-
-const cardTitle = (name: string) => name.replace(/\.(md|markdown)$/i, "");
 
 function summaryText(file: FileEntry, preview: FilePreviewPayload | null, status: PreviewStatus): string {
   if (file.kind === "image") return "图片文件";
@@ -35,6 +34,7 @@ export const FileCard = memo(function FileCard({
   showParentFolder,
   top,
   onOpen,
+  onKeyDown,
   onContextMenu,
 }: FileCardProps) {
   return (
@@ -46,19 +46,14 @@ export const FileCard = memo(function FileCard({
       style={{ top }}
       tabIndex={0}
       onClick={() => onOpen(file)}
-      onKeyDown={(event) => {
-        if (event.key === "Enter" || event.key === " ") {
-          event.preventDefault();
-          onOpen(file);
-        }
-      }}
+      onKeyDown={(event) => onKeyDown(file, event)}
       onMouseDown={(event) => {
         if (event.button === 2) window.getSelection()?.removeAllRanges();
       }}
       onContextMenu={(event) => onContextMenu(file, event)}
     >
       <div className="file-card-title">
-        <span className="file-card-name">{cardTitle(file.name)}</span>
+        <span className="file-card-name">{noteTitle(file.name)}</span>
         {file.pinned && (
           <span className="file-card-pin" title="置顶文件">
             <Pin size={11} aria-hidden />

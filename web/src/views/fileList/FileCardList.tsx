@@ -1,10 +1,11 @@
-import { forwardRef, useEffect, useImperativeHandle, useMemo, useRef } from "react";
-import type { MouseEvent } from "react";
+import { forwardRef, useCallback, useEffect, useImperativeHandle, useMemo, useRef } from "react";
+import type { KeyboardEvent, MouseEvent } from "react";
 import { useStore } from "zustand";
 import type { FileEntry } from "../../data/fileKinds";
 import { getPreviewKey, previewStore } from "../../data/previewStore";
 import type { WorkspaceSearchResult } from "../../data/records";
 import { useVirtualRange } from "../common/useVirtualRange";
+import { movedIndex, shortcutKeys } from "../shell/shortcuts";
 import { FileCard } from "./FileCard";
 import { searchHitPreview } from "./searchHitCards";
 
@@ -24,12 +25,14 @@ interface FileCardListProps {
   // Changes of these bring the open card back into view.
   revealKey: string;
   onOpen: (file: FileEntry) => void;
+  onRename: (file: FileEntry) => void;
+  onMoveToRecentlyDeleted: (file: FileEntry) => void;
   onContextMenu: (file: FileEntry, event: MouseEvent) => void;
 }
 
 // Only the cards in and near the view are mounted; the list keeps the full height for the scroll bar.
 export const FileCardList = forwardRef<FileCardListHandle, FileCardListProps>(function FileCardList(
-  { cards, activeFileId, searchHits, showParentFolder, revealKey, onOpen, onContextMenu },
+  { cards, activeFileId, searchHits, showParentFolder, revealKey, onOpen, onRename, onMoveToRecentlyDeleted, onContextMenu },
   handle,
 ) {
   const scroller = useRef<HTMLDivElement>(null);
@@ -52,6 +55,45 @@ export const FileCardList = forwardRef<FileCardListHandle, FileCardListProps>(fu
     });
     return () => cancelAnimationFrame(frame);
   }, [activeIndex, rowHeight, revealKey]);
+
+  // The card at `index` takes the focus; it is mounted once the list has scrolled to it.
+  const focusCard = useCallback(
+    (index: number) => {
+      const list = scroller.current;
+      if (!list) return;
+      const top = index * rowHeight;
+      if (top < list.scrollTop) list.scrollTop = top;
+      else if (top + rowHeight > list.scrollTop + list.clientHeight) list.scrollTop = top + rowHeight - list.clientHeight;
+      const selector = `[data-file-id="${CSS.escape(cards[index].id)}"]`;
+      const attempt = (framesLeft: number) => {
+        const card = list.querySelector<HTMLElement>(selector);
+        if (card) card.focus({ preventScroll: true });
+        else if (framesLeft > 0) requestAnimationFrame(() => attempt(framesLeft - 1));
+      };
+      attempt(5);
+    },
+    [cards, rowHeight],
+  );
+
+  const onCardKey = useCallback(
+    (file: FileEntry, event: KeyboardEvent) => {
+      const next = movedIndex(event.key, cards.indexOf(file), cards.length);
+      const action =
+        next !== null
+          ? () => focusCard(next)
+          : event.key === "Enter" || event.key === " "
+            ? () => onOpen(file)
+            : event.key === shortcutKeys.rename
+              ? () => onRename(file)
+              : event.key === shortcutKeys.moveToRecentlyDeleted
+                ? () => onMoveToRecentlyDeleted(file)
+                : null;
+      if (!action || event.ctrlKey || event.metaKey || event.altKey) return;
+      event.preventDefault();
+      action();
+    },
+    [cards, focusCard, onOpen, onRename, onMoveToRecentlyDeleted],
+  );
 
   if (cards.length === 0) {
     return (
@@ -76,6 +118,7 @@ export const FileCardList = forwardRef<FileCardListHandle, FileCardListProps>(fu
               showParentFolder={showParentFolder}
               top={(start + offset) * rowHeight}
               onOpen={onOpen}
+              onKeyDown={onCardKey}
               onContextMenu={onContextMenu}
             />
           );

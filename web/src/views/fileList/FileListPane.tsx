@@ -93,6 +93,9 @@ export function FileListPane() {
     [],
   );
 
+  const onRename = useCallback((file: FileEntry) => fileCardMenu(file, setRename).onRename?.(), []);
+  const onMoveToRecentlyDeleted = useCallback((file: FileEntry) => fileCardMenu(file, setRename).onDelete?.(), []);
+
   const onContextMenu = useCallback((file: FileEntry, event: MouseEvent) => {
     takeContextMenuEvent(event);
     setMenu({ ...fileCardMenu(file, setRename), x: event.clientX, y: event.clientY, onClose: () => setMenu(null) });
@@ -118,6 +121,8 @@ export function FileListPane() {
             showParentFolder={isAll}
             revealKey={`${activeFolderId}|${query}|${sortMode}`}
             onOpen={onOpen}
+            onRename={onRename}
+            onMoveToRecentlyDeleted={onMoveToRecentlyDeleted}
             onContextMenu={onContextMenu}
           />
         </>

@@ -1,6 +1,7 @@
 import { Search } from "lucide-react";
 import { useStore } from "zustand";
 import { fileListStore } from "../../data/fileListStore";
+import { shortcutKeys, workspaceSearchFieldId } from "../shell/shortcuts";
 import { SortControl } from "./SortControl";
 
 interface FileListToolsProps {
@@ -16,7 +17,9 @@ export function FileListTools({ placeholder, sortOpen, onSortOpenChange }: FileL
       <label className="search-field">
         <Search size={13} aria-hidden />
         <input
+          id={workspaceSearchFieldId}
           type="search"
+          title={`${placeholder}（${shortcutKeys.search}）`}
           value={query}
           placeholder={placeholder}
           aria-label={placeholder}

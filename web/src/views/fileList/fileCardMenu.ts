@@ -1,7 +1,7 @@
 import type { FileEntry } from "../../data/fileKinds";
 import { openDocumentStore } from "../../data/openDocumentStore";
 import { workspaceStore } from "../../data/workspaceStore";
-import { duplicateWithToast, pinLabelFor, revealWithToast, togglePinWithToast } from "../common/fileActions";
+import { duplicateWithToast, pinLabelFor, revealInFileManager, togglePinWithToast } from "../common/fileActions";
 import { requestOpenFileById } from "../common/openRequests";
 import { moveFileEntryToRecentlyDeleted } from "../common/recentlyDeletedMoves";
 import type { RenameRequest } from "../sidebar/sidebarMenus";
@@ -10,7 +10,7 @@ import { showToast } from "../shell/toast";
 
 export function fileCardMenu(file: FileEntry, openRename: (request: RenameRequest) => void): MenuRequest {
   return {
-    onOpenInFinder: () => void revealWithToast(file.path, "已在访达中显示", `阶段 A Mock：在访达中显示 ${file.name}`),
+    onOpenInFinder: () => void revealInFileManager(file.path, "file"),
     onCopyPath: () => {
       void navigator.clipboard?.writeText(file.path).catch(() => undefined);
       showToast("已复制 Mock 路径");

@@ -11,10 +11,12 @@ import {
   Pin,
   PinOff,
   RefreshCw,
+  Sparkles,
   Trash2,
   type LucideIcon,
 } from "lucide-react";
 import { useDismiss } from "../common/useDismiss";
+import { shortcutKeys } from "../shell/shortcuts";
 import { placeMenu } from "./menuPlacement";
 
 type Handler = () => void;
@@ -32,6 +34,7 @@ export interface NodeContextMenuProps {
   onNewFile?: Handler;
   onImportFolder?: Handler;
   onRefresh?: Handler;
+  onCleanUp?: Handler;
   onDelete?: Handler;
   newFileDisabled?: boolean;
   newFileDisabledTitle?: string;
@@ -52,11 +55,11 @@ interface MenuItem {
 function menuItems(props: NodeContextMenuProps): MenuItem[] {
   const { renameLabel = "重命名", deleteLabel = "删除入口", pinLabel = "置顶文件" } = props;
   const items: Array<MenuItem | false | undefined> = [
-    props.onOpenInFinder && { label: "在访达中打开", Icon: ExternalLink, run: props.onOpenInFinder },
+    props.onOpenInFinder && { label: "在文件管理器中打开", Icon: ExternalLink, run: props.onOpenInFinder },
     props.onCopyPath && { label: "复制路径", Icon: Clipboard, run: props.onCopyPath },
     props.onDuplicate && { label: "复制文件", Icon: Copy, run: props.onDuplicate },
     props.onTogglePin && { label: pinLabel, Icon: pinLabel.startsWith("取消") ? PinOff : Pin, run: props.onTogglePin },
-    props.onRename && { label: renameLabel, Icon: Pencil, run: props.onRename },
+    props.onRename && { label: renameLabel, Icon: Pencil, run: props.onRename, title: shortcutKeys.rename },
     props.onNewFolder && { label: "新建文件夹", Icon: FolderPlus, run: props.onNewFolder },
     props.onNewFile && {
       label: "新建文件",
@@ -67,7 +70,15 @@ function menuItems(props: NodeContextMenuProps): MenuItem[] {
     },
     props.onImportFolder && { label: "导入文件夹", Icon: FolderInput, run: props.onImportFolder },
     props.onRefresh && { label: "刷新全部文件", Icon: RefreshCw, run: props.onRefresh },
-    props.onDelete && { label: deleteLabel, Icon: Trash2, run: props.onDelete, danger: true },
+    props.onCleanUp && { label: "整理 Markdown 格式", Icon: Sparkles, run: props.onCleanUp },
+    props.onDelete && {
+      label: deleteLabel,
+      Icon: Trash2,
+      run: props.onDelete,
+      danger: true,
+      // Only the move to Recently Deleted has a key; removing a root entry has none.
+      title: deleteLabel === "移到最近删除" ? shortcutKeys.moveToRecentlyDeleted : undefined,
+    },
   ];
   return items.filter((item): item is MenuItem => Boolean(item));
 }

@@ -1,16 +1,15 @@
 import { useRef } from "react";
 import type { PointerEvent as ReactPointerEvent } from "react";
-import { clampPaneWidth, paneWidthLimits, type ResizablePane } from "./panelWidths";
+import { paneWidthLimits, paneWidthStore, type ResizablePane } from "../../data/paneWidthStore";
 
 interface PanelDividerProps {
   pane: ResizablePane;
   width: number;
-  onWidth: (width: number) => void;
   onResizing: (resizing: boolean) => void;
 }
 
 // A 1 px line with a wider grab zone; dragging resizes the pane to its left.
-export function PanelDivider({ pane, width, onWidth, onResizing }: PanelDividerProps) {
+export function PanelDivider({ pane, width, onResizing }: PanelDividerProps) {
   const drag = useRef<{ startX: number; startWidth: number } | null>(null);
 
   const onPointerDown = (event: ReactPointerEvent<HTMLDivElement>) => {
@@ -22,13 +21,14 @@ export function PanelDivider({ pane, width, onWidth, onResizing }: PanelDividerP
   };
   const onPointerMove = (event: ReactPointerEvent<HTMLDivElement>) => {
     if (!drag.current) return;
-    onWidth(clampPaneWidth(pane, drag.current.startWidth + event.clientX - drag.current.startX));
+    paneWidthStore.getState().setWidth(pane, drag.current.startWidth + event.clientX - drag.current.startX);
   };
   const endDrag = (event: ReactPointerEvent<HTMLDivElement>) => {
     if (!drag.current) return;
     drag.current = null;
     onResizing(false);
     if (event.currentTarget.hasPointerCapture(event.pointerId)) event.currentTarget.releasePointerCapture(event.pointerId);
+    void paneWidthStore.getState().rememberWidths();
   };
 
   return (
@@ -41,7 +41,10 @@ export function PanelDivider({ pane, width, onWidth, onResizing }: PanelDividerP
       onPointerMove={onPointerMove}
       onPointerUp={endDrag}
       onPointerCancel={endDrag}
-      onDoubleClick={() => onWidth(paneWidthLimits[pane].initial)}
+      onDoubleClick={() => {
+        paneWidthStore.getState().setWidth(pane, paneWidthLimits[pane].initial);
+        void paneWidthStore.getState().rememberWidths();
+      }}
     />
   );
 }

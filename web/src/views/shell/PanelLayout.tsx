@@ -1,9 +1,9 @@
 import { useState } from "react";
 import type { ReactNode } from "react";
 import { useStore } from "zustand";
+import { paneWidthStore } from "../../data/paneWidthStore";
 import { sidebarStore } from "../../data/sidebarStore";
 import { PanelDivider } from "./PanelDivider";
-import { paneWidthLimits } from "./panelWidths";
 
 interface PanelLayoutProps {
   left: ReactNode;
@@ -13,21 +13,20 @@ interface PanelLayoutProps {
 
 export function PanelLayout({ left, middle, right }: PanelLayoutProps) {
   const collapsed = useStore(sidebarStore, (state) => state.isRootSidebarCollapsed);
-  const [leftWidth, setLeftWidth] = useState(paneWidthLimits.left.initial);
-  const [middleWidth, setMiddleWidth] = useState(paneWidthLimits.middle.initial);
+  const widths = useStore(paneWidthStore, (state) => state.widths);
   // The collapse animation must not make a dragged pane lag behind the pointer.
   const [resizing, setResizing] = useState(false);
 
   return (
     <div className={`panel-layout${collapsed ? " is-sidebar-collapsed" : ""}${resizing ? " is-resizing" : ""}`}>
-      <div className="panel panel-left" style={{ width: collapsed ? 0 : leftWidth }} aria-hidden={collapsed || undefined}>
+      <div className="panel panel-left" style={{ width: collapsed ? 0 : widths.left }} aria-hidden={collapsed || undefined}>
         {left}
       </div>
-      {!collapsed && <PanelDivider pane="left" width={leftWidth} onWidth={setLeftWidth} onResizing={setResizing} />}
-      <div className="panel panel-middle" style={{ width: middleWidth }}>
+      {!collapsed && <PanelDivider pane="left" width={widths.left} onResizing={setResizing} />}
+      <div className="panel panel-middle" style={{ width: widths.middle }}>
         {middle}
       </div>
-      <PanelDivider pane="middle" width={middleWidth} onWidth={setMiddleWidth} onResizing={setResizing} />
+      <PanelDivider pane="middle" width={widths.middle} onResizing={setResizing} />
       <div className="panel panel-right">{right}</div>
     </div>
   );

@@ -1,9 +1,10 @@
 import { useEffect, useState } from "react";
 import { createPortal } from "react-dom";
-import { toastDurationMs, toastEvent } from "./toast";
+import { type ToastAction, toastDurationMs, toastEvent } from "./toast";
 
 interface ShownToast {
   message: string;
+  action: ToastAction | null;
   serial: number;
 }
 
@@ -15,10 +16,10 @@ export function ToastHost() {
     let timer: ReturnType<typeof setTimeout> | undefined;
     let serial = 0;
     const onToast = (event: Event) => {
-      const message = String((event as CustomEvent<{ message?: unknown }>).detail?.message ?? "");
+      const detail = (event as CustomEvent<{ message?: unknown; action?: ToastAction }>).detail;
       clearTimeout(timer);
       serial += 1;
-      setToast({ message, serial });
+      setToast({ message: String(detail?.message ?? ""), action: detail?.action ?? null, serial });
       timer = setTimeout(() => setToast(null), toastDurationMs);
     };
     window.addEventListener(toastEvent, onToast);
@@ -34,6 +35,18 @@ export function ToastHost() {
   return createPortal(
     <div key={toast.serial} className="toast" role="status">
       {toast.message}
+      {toast.action && (
+        <button
+          type="button"
+          className="toast-action"
+          onClick={() => {
+            setToast(null);
+            toast.action?.run();
+          }}
+        >
+          {toast.action.label}
+        </button>
+      )}
     </div>,
     mount,
   );

@@ -1,5 +1,5 @@
 import { useCallback, useMemo, useRef } from "react";
-import type { MouseEvent, RefObject } from "react";
+import type { KeyboardEvent, MouseEvent, RefObject } from "react";
 import { useStore } from "zustand";
 import { openDocumentStore } from "../../data/openDocumentStore";
 import type { FileTreeNode } from "../../data/records";
@@ -9,6 +9,7 @@ import type { WorkspaceFolder } from "../../data/workspaceTree";
 import { requestOpenFileById } from "../common/openRequests";
 import { useVirtualRange } from "../common/useVirtualRange";
 import { takeContextMenuEvent } from "../menus/NodeContextMenu";
+import { shortcutKeys } from "../shell/shortcuts";
 import { directoryMenu, fileMenu } from "./treeNodeMenus";
 import { cachedFileCounts } from "./treeCounts";
 import { visibleTreeRows } from "./treeRows";
@@ -54,12 +55,30 @@ export function FolderTree({ root, scroller, actions }: FolderTreeProps) {
     [parentOf, root.id],
   );
 
+  const menuOf = useCallback(
+    (node: FileTreeNode) => (node.kind === "directory" ? directoryMenu(node, actions) : fileMenu(node, root, actions)),
+    [actions, root],
+  );
+
   const onMenu = useCallback(
     (node: FileTreeNode, event: MouseEvent) => {
       takeContextMenuEvent(event);
-      actions.openMenu(event, node.kind === "directory" ? directoryMenu(node, actions) : fileMenu(node, root, actions));
+      actions.openMenu(event, menuOf(node));
     },
-    [actions, root],
+    [actions, menuOf],
+  );
+
+  const onKeyDown = useCallback(
+    (node: FileTreeNode, event: KeyboardEvent) => {
+      if (event.ctrlKey || event.metaKey || event.altKey) return;
+      const menu = menuOf(node);
+      const action =
+        event.key === shortcutKeys.rename ? menu.onRename : event.key === shortcutKeys.moveToRecentlyDeleted ? menu.onDelete : undefined;
+      if (!action) return;
+      event.preventDefault();
+      action();
+    },
+    [menuOf],
   );
 
   return (
@@ -74,6 +93,7 @@ export function FolderTree({ root, scroller, actions }: FolderTreeProps) {
           expanded={expandedIds.has(row.node.id)}
           count={counts.byDirectory.get(row.node.id) ?? 0}
           onClick={onClick}
+          onKeyDown={onKeyDown}
           onMenu={onMenu}
         />
       ))}

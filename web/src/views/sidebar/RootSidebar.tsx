@@ -1,4 +1,5 @@
 import { useCallback, useMemo, useRef, useState } from "react";
+import type { KeyboardEvent } from "react";
 import { useStore } from "zustand";
 import { commandClient } from "../../data/commandClient";
 import { workspaceStore } from "../../data/workspaceStore";
@@ -6,6 +7,7 @@ import { rootsInOrder } from "../common/workspaceFiles";
 import { NewRootFolderDialog } from "../dialogs/NewRootFolderDialog";
 import { RenameDialog } from "../dialogs/RenameDialog";
 import { NodeContextMenu, type NodeContextMenuProps } from "../menus/NodeContextMenu";
+import { movedIndex } from "../shell/shortcuts";
 import { RecentlyDeletedEntry } from "../recentlyDeleted/RecentlyDeletedEntry";
 import { AllFilesRow } from "./AllFilesRow";
 import { createRootFolderWithToast } from "./rootFolderCreation";
@@ -14,6 +16,19 @@ import { SettingsNotice } from "./SettingsNotice";
 import { SidebarHeader } from "./SidebarHeader";
 import type { RenameRequest, SidebarActions } from "./sidebarMenus";
 import { useRootReorder } from "./useRootReorder";
+
+const rowSelector = ".sidebar-row-main, .recently-deleted-entry, .tree-row-main";
+
+// Up, Down, Home and End move the focus through the rows as they stand; Enter opens as a click does.
+function moveThroughRows(event: KeyboardEvent<HTMLElement>) {
+  if (event.ctrlKey || event.metaKey || event.altKey) return;
+  const rows = [...event.currentTarget.querySelectorAll<HTMLElement>(rowSelector)];
+  const index = rows.indexOf(event.target as HTMLElement);
+  const next = index < 0 ? null : movedIndex(event.key, index, rows.length);
+  if (next === null) return;
+  event.preventDefault();
+  rows[next].focus();
+}
 
 export function RootSidebar() {
   const folders = useStore(workspaceStore, (state) => state.folders);
@@ -38,7 +53,7 @@ export function RootSidebar() {
     <aside className="root-sidebar" aria-label="资料夹">
       <SidebarHeader onNewRootFolder={actions.openNewRootFolder} />
       <SettingsNotice />
-      <div ref={scroller} className="sidebar-scroll">
+      <div ref={scroller} className="sidebar-scroll" onKeyDown={moveThroughRows}>
         <AllFilesRow actions={actions} />
         {roots.map((root) => (
           <RootGroup

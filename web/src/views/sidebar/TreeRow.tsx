@@ -1,5 +1,5 @@
 import { memo } from "react";
-import type { MouseEvent } from "react";
+import type { KeyboardEvent, MouseEvent } from "react";
 import { ChevronDown, ChevronRight, Ellipsis, File, FileCode2, FileImage, Folder, FolderOpen } from "lucide-react";
 import { fileExtension } from "../../data/fileKinds";
 import type { FileTreeNode } from "../../data/records";
@@ -21,10 +21,11 @@ interface TreeRowProps {
   count: number;
   top: number;
   onClick: (node: FileTreeNode) => void;
+  onKeyDown: (node: FileTreeNode, event: KeyboardEvent) => void;
   onMenu: (node: FileTreeNode, event: MouseEvent) => void;
 }
 
-export const TreeRow = memo(function TreeRow({ node, depth, active, expanded, count, top, onClick, onMenu }: TreeRowProps) {
+export const TreeRow = memo(function TreeRow({ node, depth, active, expanded, count, top, onClick, onKeyDown, onMenu }: TreeRowProps) {
   const isDirectory = node.kind === "directory";
   const indent = (isDirectory ? 10 : 27) + 14 * depth;
   return (
@@ -39,6 +40,7 @@ export const TreeRow = memo(function TreeRow({ node, depth, active, expanded, co
         title={isDirectory ? undefined : node.path}
         aria-expanded={isDirectory ? expanded : undefined}
         onClick={() => onClick(node)}
+        onKeyDown={(event) => onKeyDown(node, event)}
       >
         {isDirectory && (expanded ? <ChevronDown size={13} aria-hidden /> : <ChevronRight size={13} aria-hidden />)}
         {isDirectory ? (

@@ -7,15 +7,13 @@ import {
   createNoteWithToast,
   duplicateWithToast,
   pinLabelFor,
-  revealWithToast,
+  revealInFileManager,
   togglePinWithToast,
 } from "../common/fileActions";
 import { hasBlankPendingNote, pendingNoteTitle, requestOpenFileById } from "../common/openRequests";
 import { moveTreeNodeToRecentlyDeleted } from "../common/recentlyDeletedMoves";
 import { showToast } from "../shell/toast";
 import type { MenuRequest, SidebarActions } from "./sidebarMenus";
-
-const revealFolder = (path: string) => revealWithToast(path, "已在访达中打开", `阶段 A Mock：在访达中打开 ${path}`);
 
 function newItemsIn(targetId: string, targetName: string): MenuRequest {
   return {
@@ -28,7 +26,7 @@ function newItemsIn(targetId: string, targetName: string): MenuRequest {
 
 export function rootMenu(root: WorkspaceFolder): MenuRequest {
   return {
-    onOpenInFinder: () => void revealFolder(root.path),
+    onOpenInFinder: () => void revealInFileManager(root.path, "directory"),
     ...newItemsIn(root.id, root.name),
     deleteLabel: "移除入口",
     onDelete: () =>
@@ -42,7 +40,7 @@ export function rootMenu(root: WorkspaceFolder): MenuRequest {
 
 export function directoryMenu(node: FileTreeNode, actions: SidebarActions): MenuRequest {
   return {
-    onOpenInFinder: () => void revealFolder(node.path),
+    onOpenInFinder: () => void revealInFileManager(node.path, "directory"),
     onRename: () =>
       actions.openRename({
         title: "重命名文件夹",
@@ -61,7 +59,7 @@ export function directoryMenu(node: FileTreeNode, actions: SidebarActions): Menu
 
 export function fileMenu(node: FileTreeNode, root: WorkspaceFolder, actions: SidebarActions): MenuRequest {
   return {
-    onOpenInFinder: () => void revealFolder(node.path),
+    onOpenInFinder: () => void revealInFileManager(node.path, "file"),
     onDuplicate: () => void duplicateWithToast({ id: node.id, rootFolderId: root.id }),
     pinLabel: pinLabelFor(node),
     onTogglePin: () => void togglePinWithToast(node),
