@@ -113,6 +113,7 @@ describe("remembered layout", () => {
       await page.goto(serve.address);
       await card(page, "top").waitFor();
       await page.getByRole("button", { name: "暖纸" }).click();
+      await page.getByRole("button", { name: "展开 Notes" }).click();
       await page.locator(".tree-row", { hasText: "Inbox" }).locator(".tree-row-main").click();
       await page.locator(".panel-divider[data-pane='middle']").dblclick();
       await eventually(async () => {
@@ -139,12 +140,12 @@ describe("first run", () => {
       await page.getByRole("button", { name: "添加文件夹" }).waitFor();
     });
 
-    const serve = await servedWorkspace(t, { "Notes/Deep/x.md": "# X\n", "Notes/Deep/Deeper/y.md": "# Y\n" });
+    const serve = await servedWorkspace(t, { "Notes/Deep/Deeper/y.md": "# Y\n" });
     await withPage(t, chromium.context, async (page) => {
       await page.goto(serve.address);
-      await card(page, "x").locator("xpath=self::*[contains(@class,'is-active')]").waitFor();
-      await page.locator(".file-list-title", { hasText: "Deep" }).waitFor();
-      await page.locator(".tree-row.is-active", { hasText: "Deep" }).waitFor();
+      await card(page, "y").locator("xpath=self::*[contains(@class,'is-active')]").waitFor();
+      await page.locator(".file-list-title", { hasText: "Deeper" }).waitFor();
+      await page.locator(".tree-directory.is-active", { hasText: "Deeper" }).waitFor();
     });
   });
 });
