@@ -100,6 +100,35 @@ describe("keyboard reach", () => {
   });
 });
 
+describe("keyboard reach in the tree", () => {
+  test("arrows move through the rows, F2 renames a file row and Delete moves it away", async (t) => {
+    const serve = await servedWorkspace(t, { "Notes/Inbox/idea.md": "# Idea\n", "Notes/top.md": "# Top\n" });
+    await withPage(t, chromium.context, async (page) => {
+      await page.goto(serve.address);
+      await card(page, "top").waitFor();
+      await page.getByRole("button", { name: "展开 Notes" }).click();
+      const focusedRow = () => page.evaluate(() => document.activeElement?.textContent?.trim() ?? null);
+      await page.locator(".tree-row", { hasText: "Inbox" }).locator(".tree-row-main").focus();
+      await page.keyboard.press("ArrowDown");
+      assert.equal(await focusedRow(), "top.md");
+      await page.keyboard.press("Home");
+      assert.match(await focusedRow(), /^全部文件/);
+      await page.keyboard.press("End");
+      assert.match(await focusedRow(), /^最近删除/);
+
+      await page.locator(".tree-row", { hasText: "top.md" }).locator(".tree-row-main").focus();
+      await page.keyboard.press("F2");
+      const dialog = page.getByRole("dialog", { name: "重命名文件" });
+      await dialog.waitFor();
+      await dialog.getByRole("textbox").press("Escape");
+      await page.locator(".tree-row", { hasText: "top.md" }).locator(".tree-row-main").focus();
+      await page.keyboard.press("Delete");
+      await toast(page).filter({ hasText: "已将文件移到最近删除" }).waitFor();
+      await eventually(async () => !(await exists(path.join(serve.workspace, "Notes", "top.md"))), "top.md leaving its folder");
+    });
+  });
+});
+
 describe("remembered layout", () => {
   test("the paper theme, open folders and pane widths are saved among the other settings and come back", async (t) => {
     const serve = await startQuilloraServe({
@@ -113,6 +142,7 @@ describe("remembered layout", () => {
       await page.goto(serve.address);
       await card(page, "top").waitFor();
       await page.getByRole("button", { name: "暖纸" }).click();
+      await page.getByRole("button", { name: "展开 Notes" }).click();
       await page.locator(".tree-row", { hasText: "Inbox" }).locator(".tree-row-main").click();
       await page.locator(".panel-divider[data-pane='middle']").dblclick();
       await eventually(async () => {
@@ -139,12 +169,12 @@ describe("first run", () => {
       await page.getByRole("button", { name: "添加文件夹" }).waitFor();
     });
 
-    const serve = await servedWorkspace(t, { "Notes/Deep/x.md": "# X\n", "Notes/Deep/Deeper/y.md": "# Y\n" });
+    const serve = await servedWorkspace(t, { "Notes/Deep/Deeper/y.md": "# Y\n" });
     await withPage(t, chromium.context, async (page) => {
       await page.goto(serve.address);
-      await card(page, "x").locator("xpath=self::*[contains(@class,'is-active')]").waitFor();
-      await page.locator(".file-list-title", { hasText: "Deep" }).waitFor();
-      await page.locator(".tree-row.is-active", { hasText: "Deep" }).waitFor();
+      await card(page, "y").locator("xpath=self::*[contains(@class,'is-active')]").waitFor();
+      await page.locator(".file-list-title", { hasText: "Deeper" }).waitFor();
+      await page.locator(".tree-directory.is-active", { hasText: "Deeper" }).waitFor();
     });
   });
 });
