@@ -46,7 +46,7 @@ home=$work/home
 mkdir -p "$home"
 run_installed() { env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/config" "$root/usr/bin/quillora" "$@"; }
 config=$(run_installed call load_app_config) || fail "call load_app_config exited with $?"
-[ "$config" = '{"rootFolders":[],"selectedRootFolderId":null,"selectedFolderPath":null,"selectedFilePath":null,"pinnedFilePaths":null,"layoutDensity":null,"customEditorLayout":null,"editorTheme":null,"sidebarCollapsed":null,"lastWorkspaceState":null}' ] ||
+[ "$config" = '{"rootFolders":[],"selectedRootFolderId":null,"selectedFolderPath":null,"selectedFilePath":null,"pinnedFilePaths":null,"layoutDensity":null,"customEditorLayout":null,"editorTheme":null,"sidebarCollapsed":null,"lastWorkspaceState":null,"treeExpansion":null,"paneWidths":null}' ] ||
   fail "call load_app_config answered: $config"
 status=0
 picker=$(run_installed call select_parent_folder 2>&1) || status=$?
