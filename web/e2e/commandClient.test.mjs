@@ -89,8 +89,11 @@ test("the command client drives every host command and gets the records it expec
     assert.equal(outcomes.stoppedEarly, undefined, JSON.stringify(outcomes, null, 1));
 
     const hostFunctions = await page.evaluate(() =>
-      // resetAppConfig is a second way to save_app_config, not a command of its own.
-      Object.keys(window.quilloraClientUnderTest.commandClient).filter((name) => !["isHostAvailable", "markRecentWrite", "wasRecentlyWritten", "isOwnWriteEcho", "resetAppConfig"].includes(name)),
+      // Not commands of their own: resetAppConfig is a second way to save_app_config, fileIdentity
+      // a short read_file_chunk, workspaceImageUrl the address of the image route.
+      Object.keys(window.quilloraClientUnderTest.commandClient).filter(
+        (name) => !["isHostAvailable", "markRecentWrite", "wasRecentlyWritten", "isOwnWriteEcho", "resetAppConfig", "fileIdentity", "workspaceImageUrl"].includes(name),
+      ),
     );
     assert.equal(hostFunctions.length, 25);
     assert.deepEqual(hostFunctions.filter((name) => !(name in outcomes)), [], "every host command is driven");

@@ -69,7 +69,7 @@ test("the window follows the desktop's dark style live and names the open note",
     settings: seededRoots(["Notes"]),
     notes: { "Notes/欢迎.md": "# 欢迎\n\n第一行摘要\n" },
     configFiles: { "glib-2.0/settings/keyfile": colorSchemeKeyfile("prefer-dark") },
-    env: { GSETTINGS_BACKEND: "keyfile", DBUS_SESSION_BUS_ADDRESS: "unix:path=/nonexistent" },
+    env: { GSETTINGS_BACKEND: "keyfile" },
   });
   t.after(() => window.stop());
   const dark = "return matchMedia('(prefers-color-scheme: dark)').matches";

@@ -70,7 +70,8 @@ describe("host mode", () => {
     await withPage(t, chromium.context, async (page) => {
       await page.goto(serve.address);
       const answer = await page.evaluate(() => window.quilloraHost.invoke("load_app_config", {}));
-      assert.equal(JSON.stringify(answer), JSON.stringify(seededSettings(serve)));
+      // Keys the seeded file lacks come back as null, after the others.
+      assert.equal(JSON.stringify(answer), JSON.stringify({ ...seededSettings(serve), treeExpansion: null, paneWidths: null }));
     });
   });
 
