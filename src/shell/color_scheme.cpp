@@ -21,7 +21,7 @@ void apply(bool dark)
         g_object_set(settings, "gtk-application-prefer-dark-theme", dark, nullptr);
 }
 
-// Older portals wrap the value in one more variant than the specification says.
+// Older portals wrap the value in one more variant than the documented form.
 bool is_dark(GVariant* value)
 {
     GVariant* inner = g_variant_ref(value);
