@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 using namespace quillora;
 using namespace quillora::testing;
@@ -202,6 +203,52 @@ TEST(WriteTextFile, ReplacesTheContentAndLeavesNoTemporaryFile)
     umask(mask);
     ASSERT_TRUE(created.ok());
     EXPECT_EQ(mode_of(folder.child("new.txt")), 0644u);
+}
+
+TEST(WriteTextFile, AVersionOtherThanTheOneTheTextIsBasedOnIsBackedUpFirst)
+{
+    TempFolder folder;
+    std::string const path = folder.write("note.md", "read");
+    std::string const read_at = *metadata_times(path).updated;
+
+    // Unchanged since it was read: written, nothing backed up.
+    auto plain = write_text_file(path, "mine 1", read_at);
+    ASSERT_TRUE(plain.ok()) << plain.error().message;
+    EXPECT_EQ(plain->backup_path, std::nullopt);
+    EXPECT_FALSE(exists(folder.child(".quillora-backup")));
+
+    // Another program wrote after that save: its version is kept before ours goes in.
+    std::string const saved_at = *plain->updated_at;
+    // File times move on in clock ticks of a few milliseconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    folder.write("note.md", "theirs");
+    auto over = write_text_file(path, "mine 2", saved_at);
+    ASSERT_TRUE(over.ok()) << over.error().message;
+    ASSERT_TRUE(over->backup_path.has_value());
+    EXPECT_EQ(read_bytes(*over->backup_path), "theirs");
+    EXPECT_EQ(read_bytes(path), "mine 2");
+
+    // Gone meanwhile: the text is put back, there was nothing to keep.
+    std::filesystem::remove(path);
+    auto back = write_text_file(path, "mine 3", *over->updated_at);
+    ASSERT_TRUE(back.ok()) << back.error().message;
+    EXPECT_EQ(back->backup_path, std::nullopt);
+    EXPECT_TRUE(back->recreated);
+    EXPECT_FALSE(over->recreated);
+    EXPECT_EQ(read_bytes(path), "mine 3");
+
+    // No version known (the watcher reported another program's write): whatever is there is kept.
+    auto unknown = write_text_file(path, "mine 3", "");
+    ASSERT_TRUE(unknown.ok()) << unknown.error().message;
+    ASSERT_TRUE(unknown->backup_path.has_value());
+    EXPECT_EQ(read_bytes(*unknown->backup_path), "mine 3");
+
+    // The other version cannot be kept: nothing is written over it.
+    std::filesystem::remove_all(folder.child(".quillora-backup"));
+    folder.write(".quillora-backup", "a file where the folder goes");
+    auto refused = write_text_file(path, "mine 4", saved_at);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(read_bytes(path), "mine 3");
 }
 
 TEST(WriteTextFile, EachSaveWritesFirstToAFreshHiddenNameBesideTheTarget)

@@ -98,6 +98,14 @@ std::optional<std::uint64_t> CommandArgs::optional_count(char const* key)
     return value->get<std::uint64_t>();
 }
 
+std::optional<std::string> CommandArgs::optional_text(char const* key)
+{
+    Json const* value = take(key);
+    if (!value || value->is_null())
+        return std::nullopt;
+    return text(key);
+}
+
 AppConfig CommandArgs::app_config(char const* key)
 {
     Json const* value = take_required(key);

@@ -39,6 +39,7 @@ public:
     std::string text(char const* key);
     std::vector<std::string> text_list(char const* key);
     std::optional<std::uint64_t> optional_count(char const* key);
+    std::optional<std::string> optional_text(char const* key);
     AppConfig app_config(char const* key);
 
     std::optional<Reply> rejection() const { return m_rejection; }

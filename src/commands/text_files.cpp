@@ -111,12 +111,20 @@ Result<FileChunkResult> read_file_chunk(std::string const& path, std::optional<s
     return chunk;
 }
 
-Result<SaveResult> write_text_file(std::string const& path, std::string const& content)
+Result<SaveResult> write_text_file(std::string const& path, std::string const& content,
+    std::optional<std::string> const& based_on)
 {
     if (!is_supported_text_file(path))
         return make_error("不支持写入该文件类型");
-    TRY_VOID(atomic_replace_file(path, content));
     SaveResult saved;
+    if (based_on) {
+        // Gone meanwhile: nothing to keep, the write puts the text back.
+        std::optional<std::string> const now = metadata_times(path).updated;
+        saved.recreated = !now;
+        if (now && *now != *based_on)
+            saved.backup_path = TRY(backup_text_file(path));
+    }
+    TRY_VOID(atomic_replace_file(path, content));
     saved.ok = true;
     saved.saved_at = now_rfc3339();
     saved.updated_at = metadata_times(path).updated;
@@ -162,7 +170,14 @@ void register_text_file_commands(CommandTable& table)
             return *rejected;
         return reply_with(read_file_chunk(path, start_byte, max_bytes));
     });
-    add_text_command(table, "write_text_file", write_text_file, "path", "content");
+    table.add("write_text_file", { "path", "content", "basedOn" }, [](CommandArgs& args, AppContext&) {
+        std::string path = args.text("path");
+        std::string content = args.text("content");
+        auto based_on = args.optional_text("basedOn");
+        if (auto rejected = args.rejection())
+            return *rejected;
+        return reply_with(write_text_file(path, content, based_on));
+    });
     add_text_command(table, "backup_text_file", backup_text_file, "path");
 }
 

@@ -8,6 +8,8 @@ Json to_json(SaveResult const& result)
     json["ok"] = result.ok;
     json["savedAt"] = result.saved_at;
     json["updatedAt"] = optional_json(result.updated_at);
+    json["backupPath"] = optional_json(result.backup_path);
+    json["recreated"] = result.recreated;
     return json;
 }
 

@@ -8,6 +8,10 @@ struct SaveResult {
     bool ok { true };
     std::string saved_at;
     std::optional<std::string> updated_at;
+    // Where another program's version went before this write replaced it.
+    std::optional<std::string> backup_path;
+    // The file was not there: another program deleted or moved it since the text was read.
+    bool recreated { false };
 };
 
 struct FileChunkResult {

@@ -22,7 +22,7 @@ create_child_folder parentPath folderName
 read_directory_tree rootPath
 read_text_file path
 read_file_chunk path startByte maxBytes
-write_text_file path content
+write_text_file path content basedOn
 backup_text_file path
 create_file parentPath fileName
 create_unique_markdown_file parentPath

@@ -2,7 +2,8 @@
 // leaving, new notes, reloads, and another program (or a second tab) writing, renaming and
 // deleting the notes in between, with pauses of 0–400 ms. At the end every note on disk must hold what the model says.
 // JOURNEY_SEEDS=300 runs 300 journeys (./scripts/soak); JOURNEY_SEED=n replays one;
-// JOURNEY_WINDOW_SEEDS sets how many run in the window.
+// JOURNEY_WINDOW_SEEDS sets how many run in the window; JOURNEY_CPU_SLOWDOWN=n runs Chromium's
+// page n times slower, as on a busy machine, where the races between paths show.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
@@ -26,6 +27,7 @@ const seeds = seedsFrom(Number(process.env.JOURNEY_SEEDS ?? (process.env.JOURNEY
 const windowSeeds = seedsFrom(Number(process.env.JOURNEY_WINDOW_SEEDS ?? 1));
 // Past the autosave delay and the watcher's settle time, so every save has landed.
 const settleMs = 4000;
+const cpuSlowdown = Number(process.env.JOURNEY_CPU_SLOWDOWN ?? 1);
 
 const noteText = (name) => `# ${name}\n\n${name} first paragraph\n\n${name} second paragraph\n`;
 
@@ -60,7 +62,7 @@ async function walk(t, seed, surface, workspace, serve) {
   }
   await sleep(settleMs);
   await noteToasts();
-  const problems = await differences(model);
+  const problems = await differences(model, toasts);
   t.diagnostic(done.join(" → "));
   if (problems.length > 0) {
     assert.fail(`journey seed ${seed} (replay: JOURNEY_SEED=${seed}) after ${done.join(" → ")}\n${problems.join("\n")}\ntoasts:\n${toasts.join("\n")}\n${await diskListing(model)}`);
@@ -70,6 +72,7 @@ async function walk(t, seed, surface, workspace, serve) {
 async function journeyInChromium(t, seed) {
   const serve = await servedWorkspace(t, notes);
   await withPage(t, chromium.context, async (page) => {
+    if (cpuSlowdown > 1) await (await page.context().newCDPSession(page)).send("Emulation.setCPUThrottlingRate", { rate: cpuSlowdown });
     const surface = await pageSurface(page);
     await surface.open(serve.address);
     await walk(t, seed, surface, serve.workspace, serve);

@@ -4,7 +4,7 @@ import { fileWatchEventName, type AppConfig, type SaveResult } from "../src/data
 import { resetDataStores } from "../src/data/storeReset";
 import { deferred, flushPromises, installFakeHost, removeFakeHost } from "./support/fakeHost";
 
-const saved = (savedAt: string): SaveResult => ({ ok: true, savedAt, updatedAt: savedAt });
+const saved = (savedAt: string): SaveResult => ({ ok: true, savedAt, updatedAt: savedAt, backupPath: null, recreated: false });
 
 afterEach(() => {
   removeFakeHost();

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { commandClient } from "../src/data/commandClient";
 import { registerEditHandOver } from "../src/data/editHandOver";
 import { followExternalChanges, settleDelayMs } from "../src/data/externalChanges";
-import { missingBackupSourceMessage, openDocumentStore } from "../src/data/openDocumentStore";
+import { openDocumentStore } from "../src/data/openDocumentStore";
 import { fileWatchEventName, type SaveResult } from "../src/data/records";
 import { resetDataStores } from "../src/data/storeReset";
 import { workspaceStore } from "../src/data/workspaceStore";
@@ -27,9 +27,20 @@ function watchedHost() {
     return identities.get(path)!;
   };
   writeOnDisk(note, "# A\n");
+  // What the host's backups kept; `backupFailure` makes the next one fail.
+  const backups: string[] = [];
+  let backupFailure: string | null = null;
   host.overrides.set("write_text_file", (args) => {
-    const { updatedAt } = writeOnDisk(String(args.path), String(args.content));
-    return { ok: true, savedAt: updatedAt, updatedAt } satisfies SaveResult;
+    const path = String(args.path);
+    const onDisk = identities.get(path);
+    let backupPath: string | null = null;
+    if (args.basedOn !== undefined && onDisk && onDisk.updatedAt !== args.basedOn) {
+      if (backupFailure) return Promise.reject(backupFailure);
+      backups.push(host.texts.get(path)!);
+      backupPath = `/w/.quillora-backup/${backups.length}.md`;
+    }
+    const { updatedAt } = writeOnDisk(path, String(args.content));
+    return { ok: true, savedAt: updatedAt, updatedAt, backupPath, recreated: args.basedOn !== undefined && !onDisk } satisfies SaveResult;
   });
   host.overrides.set("read_text_file", (args) => host.texts.get(String(args.path)) ?? Promise.reject("No such file or directory (os error 2)"));
   host.overrides.set("read_file_chunk", (args) => {
@@ -40,6 +51,13 @@ function watchedHost() {
   host.overrides.set("list_recently_deleted", () => []);
   return {
     host,
+    backups,
+    failBackups: (message: string) => (backupFailure = message),
+    // Another program deletes the file, unreported.
+    otherProgramDeletes(path: string) {
+      host.texts.delete(path);
+      identities.delete(path);
+    },
     // Another program writes the file and the watcher reports it.
     otherProgramWrites(path: string, text: string) {
       writeOnDisk(path, text);
@@ -200,27 +218,25 @@ describe("the open file changed by another program", () => {
     await settle();
     expect(documents()).toMatchObject({ contents: { [note]: "# A\n\nmine\n" }, saveStatus: "external-changed" });
     expect(await documents().saveFileContent(note, note)).toBe(true);
-    expect(watched.host.calls.filter((call) => call.command.endsWith("_text_file")).map((call) => call.command)).toEqual([
-      "backup_text_file",
-      "write_text_file",
-    ]);
-    watched.host.calls.length = 0;
+    expect(watched.backups).toEqual(["# A\n\ntheirs\n"]);
     documents().updateContent(note, "# A\n\nmine again\n");
     await documents().saveFileContent(note, note);
-    expect(watched.count("backup_text_file")).toBe(0);
+    expect(watched.backups).toHaveLength(1);
+    expect(watched.host.texts.get(note)).toBe("# A\n\nmine again\n");
   });
 
   it.each([
-    ["a failed backup stops the save and keeps the edits", () => Promise.reject("No space left on device (os error 28)"), false, "error"],
-    ["a file that is gone has nothing to keep", () => Promise.reject(missingBackupSourceMessage), true, "saved"],
-  ])("%s", async (_case, backup, written, status) => {
+    ["a failed backup stops the save and keeps the edits", (watched: Watched) => watched.failBackups("No space left on device (os error 28)"), false, "error"],
+    ["a file that is gone has nothing to keep", (watched: Watched) => watched.otherProgramDeletes(note), true, "saved"],
+  ])("%s", async (_case, arrange, written, status) => {
     const watched = await openNoteAndWatch();
-    watched.host.overrides.set("backup_text_file", backup);
     documents().updateContent(note, "# A\n\nmine\n");
     watched.otherProgramWrites(note, "# A\n\ntheirs\n");
     await settle();
+    arrange(watched);
     expect(await documents().saveFileContent(note, note)).toBe(written);
-    expect(watched.count("write_text_file")).toBe(written ? 1 : 0);
+    expect(watched.host.texts.get(note)).toBe(written ? "# A\n\nmine\n" : "# A\n\ntheirs\n");
+    expect(watched.backups).toEqual([]);
     expect(documents()).toMatchObject({ saveStatus: status, contents: { [note]: "# A\n\nmine\n" } });
   });
 

@@ -8,6 +8,8 @@ import {
   savePathOf,
   type FileSavedDetail,
   type PendingEmptyFileClearedDetail,
+  type WordsKeptDetail,
+  wordsKeptEvent,
 } from "../src/data/openDocumentStore";
 import { getPreviewKey, previewStore } from "../src/data/previewStore";
 import { readonlyReaderStore } from "../src/data/readonlyReaderStore";
@@ -16,7 +18,7 @@ import { resetDataStores } from "../src/data/storeReset";
 import { deferred, flushPromises, installFakeHost, removeFakeHost, type Answer } from "./support/fakeHost";
 
 const store = () => openDocumentStore.getState();
-const okSave: SaveResult = { ok: true, savedAt: "2026-06-23T08:00:00+00:00", updatedAt: "2026-06-23T08:00:00.5+00:00" };
+const okSave: SaveResult = { ok: true, savedAt: "2026-06-23T08:00:00+00:00", updatedAt: "2026-06-23T08:00:00.5+00:00", backupPath: null, recreated: false };
 
 // The disk as the host double sees it: texts by path; writes land there.
 function diskHost(disk: Record<string, string>, overrides: Answer = () => undefined) {
@@ -206,28 +208,41 @@ describe("a successful save", () => {
   });
 });
 
-// The watcher's report of another program's write may come after the next save: the save itself
-// looks at the file's time, and keeps the other version first when the time moved.
-describe("another program's write the watcher has not reported yet", () => {
-  // As the page goes away only what is sent at once goes out: the write is not held for a look.
+// The watcher's report of another program's write may come after the next save: each save tells
+// the host which version its text is based on, and the host keeps any other version first, in the
+// same request, so that it also holds for the save made as the page goes away.
+describe("another program's version at save time", () => {
   it.each([
-    ["moved", "2026-06-23T08:00:09+00:00", false, ["backup_text_file", "write_text_file"]],
-    ["as read", "2026-06-23T08:00:01+00:00", false, ["write_text_file"]],
-    ["moved but the page is going", "2026-06-23T08:00:09+00:00", true, ["write_text_file"]],
-  ])("should back up before saving only when the file's time is %s", async (_case, timeOnDisk, pageGoing, writes) => {
-    const sent: string[] = [];
-    const disk = { "/w/a.md": "a\noutside line" };
-    diskHost(disk, (command) => {
-      if (command === "backup_text_file" || command === "write_text_file") sent.push(command);
-      if (command === "read_file_chunk") return { sizeBytes: 14, updatedAt: timeOnDisk };
-      if (command === "backup_text_file") return "/w/.quillora-backup/a.md";
+    ["read at a known time", "2026-06-23T08:00:01+00:00", false, "2026-06-23T08:00:01+00:00"],
+    ["reported by the watcher", "2026-06-23T08:00:01+00:00", true, ""],
+    ["of unknown time", null, false, undefined],
+  ])("should send the basis of a text %s", async (_case, version, reported, basis) => {
+    const sent: Record<string, unknown>[] = [];
+    diskHost({ "/w/a.md": "a" }, (command, args) => {
+      if (command === "write_text_file") sent.push(args);
     });
+    store().hydrateContentAsSaved("/w/a.md", "/w/a.md", "a", version);
+    store().openFile("/w/a.md");
+    if (reported) store().markChangedOnDisk("/w/a.md");
+    store().updateContent("/w/a.md", "a typed");
+    expect(await store().saveFileContent("/w/a.md", "/w/a.md")).toBe(true);
+    expect(sent.map((args) => args.basedOn)).toEqual([basis]);
+    expect(store().changedOnDiskPaths).toEqual([]);
+  });
+
+  it.each([
+    ["kept another version", { backupPath: "/w/.quillora-backup/a.20261215-010203.md", recreated: false }, [{ how: "other-version-backed-up", path: "/w/a.md", keptAt: "/w/.quillora-backup/a.20261215-010203.md" }]],
+    ["wrote the file anew", { backupPath: null, recreated: true }, [{ how: "written-back", path: "/w/a.md", keptAt: "/w/a.md" }]],
+    ["just wrote", { backupPath: null, recreated: false }, []],
+  ])("should tell the user when the host %s", async (_case, answer, told) => {
+    diskHost({ "/w/a.md": "a" }, (command) => (command === "write_text_file" ? { ...okSave, ...answer } : undefined));
     store().hydrateContentAsSaved("/w/a.md", "/w/a.md", "a", "2026-06-23T08:00:01+00:00");
     store().openFile("/w/a.md");
     store().updateContent("/w/a.md", "a typed");
-    expect(await store().saveFileContent("/w/a.md", "/w/a.md", { pageGoing })).toBe(true);
-    expect(sent).toEqual(writes);
-    expect(disk["/w/a.md"]).toBe("a typed");
+    const kept = captured<WordsKeptDetail>(wordsKeptEvent);
+    expect(await store().saveFileContent("/w/a.md", "/w/a.md")).toBe(true);
+    kept.stop();
+    expect(kept.details).toEqual(told);
   });
 });
 

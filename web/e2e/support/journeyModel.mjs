@@ -83,7 +83,9 @@ async function textsIn(folder) {
 const count = (text, word) => text.split(word).length - 1;
 
 // Every difference between the disk and the model, as readable lines; none when they agree.
-export async function differences(model) {
+// `toasts`: what the app told the user. Where it said it wrote a renamed note's words back to the
+// old name, the words saved before the rename are also in the renamed file, once in each.
+export async function differences(model, toasts) {
   const all = await textsIn(model.folder);
   const backups = [...all].filter(([file]) => file.includes(`${path.sep}.quillora-backup${path.sep}`));
   const live = [...all].filter(([file]) => !file.includes(`${path.sep}.quillora-backup${path.sep}`));
@@ -91,15 +93,18 @@ export async function differences(model) {
   const problems = [];
   const everywhere = (word) => live.reduce((sum, [, text]) => sum + count(text, word), 0);
   for (const [name, note] of model.notes) {
-    const text = [note.path, ...note.formerPaths].map((file) => all.get(file) ?? "").join("\n");
+    const texts = [note.path, ...note.formerPaths].map((file) => all.get(file) ?? "");
+    const writtenBack = note.formerPaths.some((former) => toasts.some((toast) => toast.includes(`写回 ${path.basename(former)}`)));
     for (const [word, rule] of note.words) {
-      const here = count(text, word);
+      const counts = texts.map((text) => count(text, word));
+      const here = counts.reduce((sum, found) => sum + found, 0);
+      const tooOften = counts.some((found) => found > 1) || (here > 1 && !writtenBack);
       // A version another tab or program wrote over is kept as a backup, the user told so.
       const backedUp = backups.some(([, backup]) => backup.includes(word));
-      if (rule === "must" && (here > 1 || (here === 0 && !backedUp))) {
+      if (rule === "must" && (tooOften || (here === 0 && !backedUp))) {
         problems.push(`${name}: "${word}" found ${here} times in ${path.basename(note.path)} (or where it was), ${backedUp ? "" : "not "}in a backup`);
       }
-      if (rule === "may" && here > 1) problems.push(`${name}: "${word}" found ${here} times`);
+      if (rule === "may" && tooOften) problems.push(`${name}: "${word}" found ${here} times`);
       if (everywhere(word) !== here) problems.push(`${name}: "${word}" also found in another note`);
     }
   }

@@ -81,10 +81,9 @@ export interface OpenDocumentState {
   runAfterPendingCleanup: <T>(action: () => Promise<T>) => Promise<T>;
   loadFileContent: (fileId: string, path: string, kind: FileKind, updatedAt?: string | null) => Promise<void>;
   reloadFileContent: (fileId: string, path: string, kind: FileKind, updatedAt?: string | null) => Promise<void>;
-  // `pageGoing`: the page is going away and only requests sent within this event go out, so the
-  // disk's version is not asked for first, and a change the watcher reported is backed up by a
-  // request sent just ahead of the write.
-  saveFileContent: (fileId: string, path: string, options?: { pageGoing?: boolean }) => Promise<boolean>;
+  // One request, so that it also goes out as the page goes away: the host keeps another
+  // program's version before it writes.
+  saveFileContent: (fileId: string, path: string) => Promise<boolean>;
   updateContent: (fileId: string, text: string) => void;
   // The editor's first-key notice: the text changed, its Markdown follows after a pause.
   markEdited: (fileId: string) => void;
@@ -102,8 +101,6 @@ export interface OpenDocumentState {
   markSaved: (savedAt?: string) => void;
 }
 
-// The host's answer when the file to back up is gone: there is then nothing to keep.
-export const missingBackupSourceMessage = "要备份的文件不存在";
 
 const nowIso = () => new Date().toISOString();
 
@@ -170,28 +167,11 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
   const forgetChangeOnDisk = (path: string) =>
     set((state) => ({ changedOnDiskPaths: state.changedOnDiskPaths.filter((changed) => changed !== path) }));
 
-  // Another program's version is on disk when the watcher said so, or when the file no longer has
-  // the time it had when its text was read or last saved: the watcher's report may still be coming.
-  const otherVersionOnDisk = async (fileId: string, path: string, pageGoing: boolean): Promise<boolean> => {
-    if (get().changedOnDiskPaths.includes(path)) return true;
-    const version = get().loadedVersions[fileId];
-    if (!version || pageGoing) return false;
-    const onDisk = await commandClient.fileIdentity(path);
-    return onDisk !== null && onDisk.updatedAt !== version;
-  };
-
-  // False when the other program's version could not be kept; the save must not go on then.
-  const backUpOtherVersion = async (fileId: string, path: string, pageGoing: boolean): Promise<boolean> => {
-    if (!(await otherVersionOnDisk(fileId, path, pageGoing))) return true;
-    try {
-      const backupPath = await commandClient.backupTextFile(path);
-      if (backupPath) announce<WordsKeptDetail>(wordsKeptEvent, { how: "other-version-backed-up", path, keptAt: backupPath });
-    } catch (failure) {
-      if (failure !== missingBackupSourceMessage) return false;
-    }
-    forgetChangeOnDisk(path);
-    return true;
-  };
+  // What a save's text is based on: another program's version is on disk when the watcher said so
+  // (""), or when the file no longer has the time its text was read or last saved at, which the
+  // host compares as it writes; the watcher's report may still be coming.
+  const basisOf = (fileId: string, path: string): string | undefined =>
+    get().changedOnDiskPaths.includes(path) ? "" : (get().loadedVersions[fileId] ?? undefined);
 
   return {
     ...initialFields(),
@@ -291,7 +271,7 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       await get().loadFileContent(fileId, path, kind, updatedAt);
     },
 
-    async saveFileContent(fileId, path, { pageGoing = false } = {}) {
+    async saveFileContent(fileId, path) {
       takeUnreportedEdits();
       const text = get().contents[fileId];
       if (text === undefined || text === get().savedContents[fileId]) {
@@ -300,17 +280,16 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       }
       set({ saveStatus: "saving" });
       try {
-        // As the page goes the write cannot wait for the backup's answer: both go out now, in order.
-        const backedUp = backUpOtherVersion(fileId, path, pageGoing);
-        if (!pageGoing && !(await backedUp)) {
-          set({ saveStatus: "error" });
-          return false;
-        }
-        const result = await commandClient.writeTextFile(path, text);
+        const basis = basisOf(fileId, path);
+        // Refused when the other version could not be kept: nothing is written over it then.
+        const result = await commandClient.writeTextFile(path, text, basis);
         if (!result.ok) {
           set({ saveStatus: "error", savedAt: result.savedAt });
           return false;
         }
+        if (basis === "") forgetChangeOnDisk(path);
+        if (result.backupPath) announce<WordsKeptDetail>(wordsKeptEvent, { how: "other-version-backed-up", path, keptAt: result.backupPath });
+        if (result.recreated) announce<WordsKeptDetail>(wordsKeptEvent, { how: "written-back", path, keptAt: path });
         // Keys typed while the write ran are not on disk yet: the file stays dirty.
         takeUnreportedEdits();
         const caughtUp = get().contents[fileId] === text;

@@ -67,6 +67,10 @@ export interface SaveResult {
   ok: boolean;
   savedAt: string;
   updatedAt: string | null;
+  // Where another program's version went before the write (asked for with `basedOn`).
+  backupPath: string | null;
+  // The file was gone (deleted or moved by another program) and was written anew.
+  recreated: boolean;
 }
 
 export interface FileChunkResult {
@@ -122,7 +126,7 @@ export interface HostCommands {
   read_directory_tree: { args: { rootPath: string }; result: FileTreeNode[] };
   read_text_file: { args: { path: string }; result: string };
   read_file_chunk: { args: { path: string; startByte: number | null; maxBytes: number | null }; result: FileChunkResult };
-  write_text_file: { args: { path: string; content: string }; result: SaveResult };
+  write_text_file: { args: { path: string; content: string; basedOn?: string }; result: SaveResult };
   backup_text_file: { args: { path: string }; result: string };
   create_file: { args: { parentPath: string; fileName: string }; result: FileTreeNode };
   create_unique_markdown_file: { args: { parentPath: string }; result: FileTreeNode };

@@ -95,7 +95,7 @@ export const appConfigShape: ShapeOf<AppConfig> = {
   paneWidths: "any",
 };
 
-export const saveResultShape: ShapeOf<SaveResult> = { ok: "boolean", savedAt: text, updatedAt: optionalText };
+export const saveResultShape: ShapeOf<SaveResult> = { ok: "boolean", savedAt: text, updatedAt: optionalText, backupPath: optionalText, recreated: "boolean" };
 
 export const fileChunkShape: ShapeOf<FileChunkResult> = {
   path: text,

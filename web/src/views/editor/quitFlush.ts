@@ -14,20 +14,20 @@ declare global {
 }
 
 // The open file, also when another program just moved it out of the tree.
-export async function savePendingEdits(pageGoing = false): Promise<boolean> {
+export async function savePendingEdits(): Promise<boolean> {
   takeUnreportedEdits();
   const documents = openDocumentStore.getState();
   const activeId = documents.activeFileId;
   if (activeId === null || !holdsUnsavedEdits(activeId)) return true;
   const savePath = savePathOf(activeId, allFileEntries(workspaceStore.getState().folders));
-  return savePath === undefined || documents.saveFileContent(activeId, savePath, { pageGoing });
+  return savePath === undefined || documents.saveFileContent(activeId, savePath);
 }
 
 export function useQuitFlush(): void {
   useEffect(() => {
     const flush = () => savePendingEdits();
     // The save starts within this event; the served page's bridge sends it so that it outlives the page.
-    const onPageHide = () => void savePendingEdits(true);
+    const onPageHide = () => void savePendingEdits();
     window.quilloraFlushBeforeQuit = flush;
     window.addEventListener("pagehide", onPageHide);
     return () => {
