@@ -211,6 +211,18 @@ describe("the open file changed by another program", () => {
     });
   });
 
+  it("should let keys the replaced editor reports late win, rebuild the editor from them, and keep the disk's version", async () => {
+    const watched = await openNoteAndWatch();
+    watched.otherProgramWrites(note, "# A\n\nfrom elsewhere\n");
+    await settle();
+    // The editor built on the old text reports a key typed just before it went away.
+    documents().keepEditsOverDiskVersion(note, note, "# A\nlate key\n");
+    expect(documents()).toMatchObject({ contents: { [note]: "# A\nlate key\n" }, diskRevisions: { [note]: 2 }, changedOnDiskPaths: [note] });
+    expect(await documents().saveFileContent(note, note)).toBe(true);
+    expect(watched.backups).toEqual(["# A\n\nfrom elsewhere\n"]);
+    expect(watched.host.texts.get(note)).toBe("# A\nlate key\n");
+  });
+
   it("should keep unsaved edits and back the other version up before the next save overwrites it", async () => {
     const watched = await openNoteAndWatch();
     documents().updateContent(note, "# A\n\nmine\n");

@@ -172,13 +172,15 @@ export const commandClient = {
 
   // Marked before the write is sent and again, with what it left on disk, once it succeeded:
   // the watcher's echo of either moment can then be told from another program's write.
-  // `basedOn`: the modification time the text was read or saved at ("" when another program's
-  // version is known to be there); the host backs up any other version before writing.
-  writeTextFile(path: string, content: string, basedOn?: string): Promise<SaveResult> {
+  // `basisOf`: the modification time the text was read or saved at ("" when another program's
+  // version is known to be there), asked when the write's turn comes, after the writes before it;
+  // the host backs up any other version before writing.
+  writeTextFile(path: string, content: string, basisOf: () => string | undefined = () => undefined): Promise<SaveResult> {
     return writes.runInTurn(path, async () => {
       commandClient.markRecentWrite(path);
       const host = currentHost();
       if (!host) return { ok: true, savedAt: nowIso(), updatedAt: null, backupPath: null, recreated: false };
+      const basedOn = basisOf();
       const result = await send(host, "write_text_file", basedOn === undefined ? { path, content } : { path, content, basedOn });
       commandClient.markRecentWrite(path, { updatedAt: result.updatedAt, size: utf8ByteLength(content) });
       return result;

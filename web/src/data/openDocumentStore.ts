@@ -95,6 +95,9 @@ export interface OpenDocumentState {
   forgetChangedContents: (files: readonly VersionedFile[]) => void;
   forgetContentsAtPaths: (paths: readonly string[]) => void;
   markChangedOnDisk: (path: string) => void;
+  // Keys typed into an editor built from a version the store has since replaced with the disk's:
+  // they win, the disk's version is backed up at the next save, and the editor is built anew.
+  keepEditsOverDiskVersion: (fileId: string, path: string, text: string) => void;
   forgetChangeOnDisk: (path: string) => void;
   followDiskChange: (fileId: string, path: string) => Promise<void>;
   setSaveStatus: (status: SaveStatus) => void;
@@ -280,9 +283,9 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       }
       set({ saveStatus: "saving" });
       try {
-        const basis = basisOf(fileId, path);
+        let basis: string | undefined;
         // Refused when the other version could not be kept: nothing is written over it then.
-        const result = await commandClient.writeTextFile(path, text, basis);
+        const result = await commandClient.writeTextFile(path, text, () => (basis = basisOf(fileId, path)));
         if (!result.ok) {
           set({ saveStatus: "error", savedAt: result.savedAt });
           return false;
@@ -360,6 +363,13 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
     },
 
     forgetChangeOnDisk,
+
+    keepEditsOverDiskVersion(fileId, path, text) {
+      if (get().contents[fileId] === text) return;
+      get().markChangedOnDisk(path);
+      get().updateContent(fileId, text);
+      takeDiskRevision(fileId);
+    },
 
     markChangedOnDisk(path) {
       if (!get().changedOnDiskPaths.includes(path)) set((state) => ({ changedOnDiskPaths: [...state.changedOnDiskPaths, path] }));

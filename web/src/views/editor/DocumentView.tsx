@@ -34,13 +34,14 @@ function MarkdownEditorView({ file, beingEdited, areaRef }: Pick<DocumentViewPro
   const [shown, setShown] = useState(false);
   const visuallyReady = useStore(editorPaneStore, (state) => state.visuallyReadyFileId === file.id);
   // The disk version this editor was built from: keys it reports after the store took a newer
-  // one are saved over that one only after it was backed up.
+  // one are saved over that one only after it was backed up, and the editor that shows the newer
+  // one (built meanwhile, without them) is built anew from them.
   const [builtOnRevision] = useState(() => openDocumentStore.getState().diskRevisions[file.id] ?? 0);
   const onChange = useCallback(
     (text: string) => {
       const documents = openDocumentStore.getState();
-      if ((documents.diskRevisions[file.id] ?? 0) !== builtOnRevision) documents.markChangedOnDisk(file.path);
-      applyEdit(areaRef.current, file.id, text);
+      if ((documents.diskRevisions[file.id] ?? 0) !== builtOnRevision) documents.keepEditsOverDiskVersion(file.id, file.path, text);
+      else applyEdit(areaRef.current, file.id, text);
     },
     [areaRef, file.id, file.path, builtOnRevision],
   );

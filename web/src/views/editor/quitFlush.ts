@@ -5,6 +5,7 @@ import { takeUnreportedEdits } from "../../data/editHandOver";
 import { holdsUnsavedEdits, openDocumentStore, savePathOf } from "../../data/openDocumentStore";
 import { workspaceStore } from "../../data/workspaceStore";
 import { allFileEntries } from "../common/workspaceFiles";
+import { putHeldKeysIntoText } from "./caretCarry";
 
 declare global {
   interface Window {
@@ -15,6 +16,7 @@ declare global {
 
 // The open file, also when another program just moved it out of the tree.
 export async function savePendingEdits(): Promise<boolean> {
+  putHeldKeysIntoText();
   takeUnreportedEdits();
   const documents = openDocumentStore.getState();
   const activeId = documents.activeFileId;
