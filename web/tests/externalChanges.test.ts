@@ -58,6 +58,8 @@ function watchedHost() {
       host.texts.delete(path);
       identities.delete(path);
     },
+    // Another program writes the file; the watcher has not said so yet.
+    otherProgramWritesUnreported: (path: string, text: string) => void writeOnDisk(path, text),
     // Another program writes the file and the watcher reports it.
     otherProgramWrites(path: string, text: string) {
       writeOnDisk(path, text);
@@ -209,6 +211,16 @@ describe("the open file changed by another program", () => {
       saveStatus: "external-changed",
       changedOnDiskPaths: [],
     });
+  });
+
+  it("should know the version it followed, so a later write not reported yet is backed up by the next save", async () => {
+    const watched = await openNoteAndWatch();
+    watched.otherProgramWrites(note, "# A\n\nfrom elsewhere\n");
+    await settle();
+    watched.otherProgramWritesUnreported(note, "# A\n\nfrom elsewhere\n\nagain\n");
+    documents().updateContent(note, "# A\n\nfrom elsewhere, mine\n");
+    expect(await documents().saveFileContent(note, note)).toBe(true);
+    expect(watched.backups).toEqual(["# A\n\nfrom elsewhere\n\nagain\n"]);
   });
 
   it("should let keys the replaced editor reports late win, rebuild the editor from them, and keep the disk's version", async () => {

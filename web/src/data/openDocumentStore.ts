@@ -387,7 +387,11 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       readonlyReaderStore.getState().invalidatePath(path);
       previewStore.getState().removePreview(path);
       let text: string;
+      // The time before the read: a write between the two makes the next save back up once more,
+      // never less. With no time known a save could not tell another program's later write.
+      let version: string | null;
       try {
+        version = (await commandClient.fileIdentity(path))?.updatedAt ?? null;
         text = await commandClient.readTextFile(path, fileId);
       } catch {
         // Gone or unreadable: the text stays; the rescan decides what the views show.
@@ -398,8 +402,8 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       if (get().loadedPaths[fileId] !== path || get().savedContents[fileId] !== shown || holdsUnsavedEdits(fileId, get())) return;
       forgetChangeOnDisk(path);
       fullContentStore.getState().upsertContent({ path }, text);
-      if (text === shown) return;
-      recordText(fileId, path, text, null);
+      if (text === shown) return set((state) => ({ loadedVersions: { ...state.loadedVersions, [fileId]: version } }));
+      recordText(fileId, path, text, version);
       takeDiskRevision(fileId);
     },
 
