@@ -107,14 +107,10 @@ QUILLORA_WIDE_VECTOR_CLONES std::optional<std::size_t> find_bytes(std::string_vi
     std::size_t index = from;
     for (; index + last + block_size <= text.size(); index += block_size) {
         auto const both = (load_block(text.data() + index) == first_byte) & (load_block(text.data() + index + last) == last_byte);
-        MaskWords const hits = mask_words(both);
-        for (std::size_t word = 0; word < block_size / 8; ++word) {
-            if (!hits.words[word])
-                continue;
-            for (std::size_t byte = word * 8; byte < word * 8 + 8; ++byte) {
-                if (both[byte] && text.compare(index + byte, needle.size(), needle) == 0)
-                    return index + byte;
-            }
+        for (std::uint32_t hits = byte_bits(both); hits; hits &= hits - 1) {
+            std::size_t const place = index + static_cast<std::size_t>(__builtin_ctz(hits));
+            if (text.compare(place, needle.size(), needle) == 0)
+                return place;
         }
     }
     std::size_t const found = text.find(needle, index);
