@@ -6,7 +6,7 @@
 # Usage: bench/search_bench.sh BUILD_FOLDER
 set -euo pipefail
 build=$(realpath "$1")
-runs=${QUILLORA_BENCH_RUNS:-5}
+runs=${QUILLORA_BENCH_RUNS:-3}
 cmake --build "$build" -j2 --target make_corpus search_compare quillora >/dev/null
 
 work=$(mktemp -d)
@@ -26,21 +26,25 @@ args_for() {
     { printf '{"filePaths":['; awk 'NR>1{printf ","} {printf "\"%s\"", $0}' "$work/files"; printf '],"query":"%s"}' "$1"; } >"$2"
 }
 
-# "WALL CPU": the medians, in milliseconds, of the wall time and of the processor time (user
-# and system) of $runs runs of the command. On a busy machine the processor time is the steadier.
-medians_ms() {
-    local samples=$work/samples TIMEFORMAT='%R %U %S'
-    : >"$samples"
+# "WALL CPU WALL CPU": the medians, in milliseconds, of the wall time and of the processor time
+# (user and system) of $runs runs of the first command and of the second. The two take turns,
+# so a burst of load elsewhere falls on both; on a busy machine the processor time is the steadier.
+paired_medians_ms() {
+    local first=$1 second=$2 TIMEFORMAT='%R %U %S'
+    : >"$work/first.times"
+    : >"$work/second.times"
     for ((i = 0; i < runs; i++)); do
         # rg answers 1 when nothing matches, which is no failure here.
-        { time "$@" >/dev/null || true; } 2>>"$samples"
+        { time eval "$first" >/dev/null 2>&1 || true; } 2>>"$work/first.times"
+        { time eval "$second" >/dev/null 2>&1 || true; } 2>>"$work/second.times"
     done
-    awk '{wall[NR] = $1 * 1000; cpu[NR] = ($2 + $3) * 1000}
-        function median(a, n,   i, j, t) {
+    awk 'function median(a, n,   i, j, t) {
             for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
             return a[int((n + 1) / 2)]
         }
-        END {printf "%d %d\n", median(wall, NR), median(cpu, NR)}' "$samples"
+        FNR == 1 && n { printf "%d %d ", median(wall, n), median(cpu, n); n = 0 }
+        { n++; wall[n] = $1 * 1000; cpu[n] = ($2 + $3) * 1000 }
+        END { printf "%d %d\n", median(wall, n), median(cpu, n) }' "$work/first.times" "$work/second.times"
 }
 
 ours() { "$build/quillora" call search_workspace - <"$1"; }
@@ -51,21 +55,20 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
 report() {
     local label=$1 reference=$2 ours_wall ours_cpu ref_wall ref_cpu
-    read -r ours_wall ours_cpu <<<"$3"
-    read -r ref_wall ref_cpu <<<"$4"
+    read -r ours_wall ours_cpu ref_wall ref_cpu <<<"$3"
     printf '%s\n    wall: ours %5d ms, %s %5d ms, ratio %s\n    cpu:  ours %5d ms, %s %5d ms, ratio %s\n' "$label" \
         "$ours_wall" "$reference" "$ref_wall" "$(ratio "$ours_wall" "$ref_wall")" \
         "$ours_cpu" "$reference" "$ref_cpu" "$(ratio "$ours_cpu" "$ref_cpu")"
 }
 
 compare() {
-    local label=$1 query=$2
+    local label=$1 query=$2 patterns
     shift 2
+    patterns=$(printf ' %q' "$@")
     args_for "$query" "$work/args.json"
     report "$label, one core (taskset -c 0)" "rg -j1" \
-        "$(medians_ms ours_one_core "$work/args.json")" \
-        "$(medians_ms taskset -c 0 rg -j1 -i -F --count-matches "$@" "$corpus")"
-    report "$label, all $(nproc) cores" "rg" "$(medians_ms ours "$work/args.json")" "$(medians_ms ripgrep "$@")"
+        "$(paired_medians_ms "ours_one_core $work/args.json" "taskset -c 0 rg -j1 -i -F --count-matches$patterns $corpus")"
+    report "$label, all $(nproc) cores" "rg" "$(paired_medians_ms "ours $work/args.json" "ripgrep$patterns")"
 }
 
 echo "search_workspace, $(wc -l <"$work/files") files, $(du -sm "$corpus" | cut -f1) MB, $(nproc) cores, median of $runs runs"
@@ -78,7 +81,7 @@ rg_total=$(ripgrep release | awk -F: '{s += $NF} END {print s + 0}')
 echo "occurrences of \"release\": ours $our_total, rg $rg_total"
 
 printf '{"filePaths":[],"query":"x"}' >"$work/empty.json"
-report "one call with no files (start-up)" "rg" "$(medians_ms ours "$work/empty.json")" "$(medians_ms rg -j1 -i -F --count-matches x /dev/null)"
+report "one call with no files (start-up)" "rg" "$(paired_medians_ms "ours $work/empty.json" "rg -j1 -i -F --count-matches x /dev/null")"
 compare "ASCII word \"release\" (-i -F --count-matches release)" release release
 compare "two tokens \"kernel 设计\" (-i -F --count-matches -e kernel -e 设计)" "kernel 设计" -e kernel -e 设计
 

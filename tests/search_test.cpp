@@ -188,6 +188,10 @@ TEST_F(Search, ALongLineGivesASnippetAroundTheMatch)
     // A line of 120 characters is kept whole, trimmed.
     std::string const line = repeat("中", 115);
     EXPECT_EQ(only_result("\t" + line + "query\t\n", "QUERY").snippet, line + "query");
+    // One character more and the snippet is cut around the match; the column counts characters.
+    auto wide = only_result("head\n" + line + "中query", "QUERY");
+    EXPECT_EQ(wide.snippet, repeat("中", 42) + "query");
+    EXPECT_EQ(wide.first_match_column, 117u);
 }
 
 TEST_F(Search, TheSnippetEndsOnACharacterBoundaryWithinTheMatchLine)

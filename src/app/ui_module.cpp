@@ -30,7 +30,9 @@ Result<UiModule> open_module()
     for (auto const& path : candidates) {
         if (access(path.c_str(), F_OK) != 0)
             continue;
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Lazy: binding every symbol of GTK and WebKit up front costs the window's start a few
+        // dozen milliseconds, for functions most runs never call.
+        void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (!handle) {
             failures = dlerror();
             continue;

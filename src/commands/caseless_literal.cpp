@@ -75,19 +75,10 @@ QUILLORA_WIDE_VECTOR_CLONES std::optional<std::size_t> find_caseless(
         Block const at_rare = load_block(text.data() + at + rare_offset);
         Block const at_second = load_block(text.data() + at + second_offset);
         auto const both = ((at_rare == rare_lower) | (at_rare == rare_upper)) & ((at_second == second_lower) | (at_second == second_upper));
-        MaskWords const hits = mask_words(both);
-        if (!(hits.words[0] | hits.words[1] | hits.words[2] | hits.words[3]))
-            continue;
-        for (std::size_t word = 0; word < block_size / 8; ++word) {
-            std::uint64_t bits = hits.words[word];
-            while (bits) {
-                // Each hit is a whole byte of ones; its lowest bit names the place.
-                unsigned const bit = static_cast<unsigned>(__builtin_ctzll(bits));
-                std::size_t const place = at + word * 8 + bit / 8;
-                if (matches_caseless_at(text, place, lowered))
-                    return place;
-                bits &= ~(std::uint64_t { 0xFF } << (bit & ~7u));
-            }
+        for (std::uint32_t hits = byte_bits(both); hits; hits &= hits - 1) {
+            std::size_t const place = at + static_cast<std::size_t>(__builtin_ctz(hits));
+            if (matches_caseless_at(text, place, lowered))
+                return place;
         }
     }
     for (; at + lowered.size() <= text.size(); ++at) {
@@ -114,8 +105,7 @@ QUILLORA_WIDE_VECTOR_CLONES bool holds_character_lowering_to_ascii(std::string_v
         Block const second = load_block(text.data() + i + 1);
         auto const pairs = ((first == splat('\xC4')) & (second == splat('\xB0')))
             | ((before == splat('\xE2')) & (first == splat('\x84')) & (second == splat('\xAA')));
-        MaskWords const found = mask_words(pairs);
-        if (found.words[0] | found.words[1] | found.words[2] | found.words[3])
+        if (byte_bits(pairs))
             return true;
     }
     for (; i + 1 < text.size(); ++i) {

@@ -54,9 +54,23 @@ std::size_t line_feed_count(std::string_view text)
     return count;
 }
 
-std::size_t character_count(std::string_view text)
+// Counts the bytes that begin a character, a block at a time: lines of pasted text run long.
+QUILLORA_WIDE_VECTOR_CLONES std::size_t character_count(std::string_view text)
 {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !is_continuation_byte(c); }));
+    using namespace byte_blocks;
+    std::size_t count = 0, index = 0;
+    for (; index + block_size <= text.size(); index += block_size) {
+        // As signed bytes, continuation bytes are -128 to -65.
+        count += static_cast<std::size_t>(__builtin_popcount(byte_bits(load_block(text.data() + index) >= -64)));
+    }
+    return count + static_cast<std::size_t>(std::count_if(text.begin() + static_cast<std::ptrdiff_t>(index), text.end(), [](char c) { return !is_continuation_byte(c); }));
+}
+
+// Where the line holding `offset` begins: just after the last line feed before it.
+std::size_t line_start_before(std::string_view text, std::size_t offset)
+{
+    auto const* feed = static_cast<char const*>(memrchr(text.data(), '\n', offset));
+    return feed ? static_cast<std::size_t>(feed - text.data()) + 1 : 0;
 }
 
 // Several words are the tokens; a single word is split into its characters unless it is
@@ -107,14 +121,10 @@ QUILLORA_WIDE_VECTOR_CLONES std::optional<std::size_t> find_bytes(std::string_vi
     std::size_t index = from;
     for (; index + last + block_size <= text.size(); index += block_size) {
         auto const both = (load_block(text.data() + index) == first_byte) & (load_block(text.data() + index + last) == last_byte);
-        MaskWords const hits = mask_words(both);
-        for (std::size_t word = 0; word < block_size / 8; ++word) {
-            if (!hits.words[word])
-                continue;
-            for (std::size_t byte = word * 8; byte < word * 8 + 8; ++byte) {
-                if (both[byte] && text.compare(index + byte, needle.size(), needle) == 0)
-                    return index + byte;
-            }
+        for (std::uint32_t hits = byte_bits(both); hits; hits &= hits - 1) {
+            std::size_t const place = index + static_cast<std::size_t>(__builtin_ctz(hits));
+            if (text.compare(place, needle.size(), needle) == 0)
+                return place;
         }
     }
     std::size_t const found = text.find(needle, index);
@@ -233,10 +243,10 @@ std::optional<TextMatch> match_unlowered(std::string_view content, Query const& 
 
 std::string snippet_at(std::string_view content, std::size_t match, std::size_t query_bytes)
 {
-    std::size_t const line_start = match == 0 ? 0 : content.rfind('\n', match - 1) + 1;
+    std::size_t const line_start = line_start_before(content, match);
     std::size_t const line_end = std::min(content.find('\n', match), content.size());
     std::string_view const line = trim_unicode_whitespace(content.substr(line_start, line_end - line_start));
-    if (character_count(line) <= whole_line_snippet_characters)
+    if (line.size() <= whole_line_snippet_characters || character_count(line) <= whole_line_snippet_characters)
         return std::string(line);
 
     std::size_t start = match;
@@ -283,7 +293,7 @@ WorkspaceSearchResult make_result(std::string const& path, std::string_view cont
     std::size_t query_bytes, struct statx_timestamp const& modified)
 {
     std::string_view const before = content.substr(0, match.first_byte);
-    std::size_t const line_start = before.rfind('\n') + 1; // npos + 1 is the start
+    std::size_t const line_start = line_start_before(content, match.first_byte);
     WorkspaceSearchResult result;
     result.path = path;
     result.name = file_name(path);

@@ -27,7 +27,9 @@ Result<std::string> index_with_bridge()
     std::size_t head_end = head == std::string::npos ? head : html->find('>', head);
     if (head_end == std::string::npos)
         return make_error("the embedded index.html has no <head>");
-    html->insert(head_end + 1, std::string("<script src=\"") + bridge_path + "\"></script>");
+    // Deferred scripts run in document order, so the bridge still comes before the page's
+    // modules, and fetching it no longer holds the first paint back.
+    html->insert(head_end + 1, std::string("<script defer src=\"") + bridge_path + "\"></script>");
     return std::move(*html);
 }
 

@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 // Blocks are passed only between functions of one file, so the vector calling convention that
 // the compiler warns about never crosses a library boundary.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -31,29 +35,41 @@ using Block = signed char __attribute__((vector_size(block_size)));
     return block;
 }
 
-[[gnu::always_inline]] inline Block splat(char byte) { return Block {} + static_cast<signed char>(byte); }
+[[gnu::always_inline]] inline Block splat(char byte)
+{
+    // Filled element by element, which the compiler turns into one broadcast.
+    Block block;
+    for (std::size_t i = 0; i < block_size; ++i)
+        block[i] = static_cast<signed char>(byte);
+    return block;
+}
 
-// The words of a comparison mask; a word is non-zero where some byte of it matched.
-struct MaskWords {
-    std::uint64_t words[block_size / 8];
-};
-
+// One bit per byte of a comparison mask, bit i for byte i: a test and a loop over the hits
+// then cost a few instructions per block, not a round trip through memory.
 template<typename Mask>
-[[gnu::always_inline]] inline MaskWords mask_words(Mask mask)
+[[gnu::always_inline]] inline std::uint32_t byte_bits(Mask mask)
 {
     static_assert(sizeof(Mask) == block_size);
-    MaskWords words;
-    __builtin_memcpy(words.words, &mask, block_size);
-    return words;
+    Block const bytes = reinterpret_cast<Block const&>(mask);
+#if defined(__x86_64__)
+    // SSE2 is in every x86-64, so both clones of a caller take this.
+    using Half = signed char __attribute__((vector_size(block_size / 2)));
+    Half const low = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    Half const high = __builtin_shufflevector(bytes, bytes, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i const&>(low)))
+        | (static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i const&>(high))) << 16);
+#else
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < block_size; ++i)
+        bits |= static_cast<std::uint32_t>(bytes[i] < 0) << i;
+    return bits;
+#endif
 }
 
 template<typename Mask>
 [[gnu::always_inline]] inline bool all_set(Mask mask)
 {
-    std::uint64_t all = ~std::uint64_t { 0 };
-    for (auto word : mask_words(mask).words)
-        all &= word;
-    return all == ~std::uint64_t { 0 };
+    return byte_bits(mask) == ~std::uint32_t { 0 };
 }
 
 }

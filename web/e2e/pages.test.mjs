@@ -52,6 +52,31 @@ describe("browser mode", () => {
   });
 });
 
+describe("first paint", () => {
+  test("the frame is painted from the page alone, and the views replace it", async (t) => {
+    const site = await startStaticSite();
+    t.after(() => site.close());
+    await withPage(t, chromium.context, async (page) => {
+      const frame = () =>
+        page.evaluate(() =>
+          [...document.querySelectorAll(".app-frame")].map((element) => {
+            const pane = (name) => getComputedStyle(element.querySelector(`.panel-${name}`));
+            return { left: pane("left").width, middle: pane("middle").width, background: pane("left").backgroundColor };
+          }),
+        );
+      await page.route("**/*.js", (route) => route.abort());
+      await page.goto(site.url);
+      await page.locator(".sidebar-brand", { hasText: "QUILLORA" }).waitFor();
+      assert.deepEqual(await frame(), [{ left: "244px", middle: "326px", background: "rgb(239, 237, 232)" }]);
+
+      await page.unroute("**/*.js");
+      await page.reload();
+      await page.getByText(sidebarEntry).waitFor();
+      assert.equal((await frame()).length, 1, "one frame once the views have mounted");
+    });
+  });
+});
+
 describe("host mode", () => {
   test("the served page loads and shows the seeded root", async (t) => {
     const serve = await startQuilloraServe({ settings: seededSettings });

@@ -96,7 +96,7 @@ describe("the front end's files", () => {
 
   test("index.html loads the bridge, a file of the app, before the page's own modules run", async () => {
     const { html } = await firstScript();
-    const bridge = html.indexOf('<script src="/quillora-bridge.js"></script>');
+    const bridge = html.indexOf('<script defer src="/quillora-bridge.js"></script>');
     assert.ok(bridge > 0 && bridge < html.indexOf('<script type="module"'));
     assert.equal(/<script>/.test(html), false);
     const script = await httpRequest(serve.port, { path: "/quillora-bridge.js", headers });

@@ -1,9 +1,10 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { AppRoot } from "./views/AppRoot";
+import { AppRoot, startBootLoads } from "./views/AppRoot";
 import "./styles/app.css";
 import "./views/views.css";
 
+startBootLoads();
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
     <AppRoot />

@@ -18,13 +18,21 @@ import { useAppShortcuts } from "./shell/shortcuts";
 import { ToastHost } from "./shell/ToastHost";
 import { RootSidebar } from "./sidebar/RootSidebar";
 
+let bootLoadsStarted = false;
+
+// The settings, the roots and the saved state are asked for once; the page's script starts
+// them before the first render, so the host answers while the views are being drawn.
+export function startBootLoads() {
+  if (bootLoadsStarted) return;
+  bootLoadsStarted = true;
+  void workspaceStore.getState().initialize();
+  void layoutSettingsStore.getState().initializeSettings();
+  void lastWorkspaceStateStore.getState().initializeWorkspaceState();
+  void restoreRememberedLayout();
+}
+
 function useBoot() {
-  useEffect(() => {
-    void workspaceStore.getState().initialize();
-    void layoutSettingsStore.getState().initializeSettings();
-    void lastWorkspaceStateStore.getState().initializeWorkspaceState();
-    void restoreRememberedLayout();
-  }, []);
+  useEffect(startBootLoads, []);
 
   // A blank new note that was cleaned up leaves its folder changed on disk.
   useEffect(() => {
