@@ -13,7 +13,7 @@ const caseTimeoutMs = 240_000;
 const ms = (value) => `${value.toFixed(0)} ms`;
 
 const pastedLines = (count) => Array.from({ length: count }, (_, index) => `${index + 1} 粘贴的一行`).join("\n");
-const oneLine = (bytes) => "长行".repeat(Math.ceil(bytes / 6)).slice(0, Math.ceil(bytes / 3));
+const oneLine = (bytes) => "a long line of words, with no line break at all; ".repeat(Math.ceil(bytes / 50)).slice(0, bytes);
 
 const serve = await startQuilloraServe({ settings: seededRoots(["Bench"]) });
 await writeNotes(serve.workspace, {
@@ -93,8 +93,8 @@ try {
       await openCard(card);
       await page.locator(".markdown-editor-frame:not(.is-preparing) .ProseMirror, .plain-text-editor textarea").or(page.getByText(lineTooLongNotice)).first().waitFor({ timeout: caseTimeoutMs });
     });
-    await measured(`a key in ${title}`, async () => {
-      await page.locator(".editor-document").click({ position: { x: 200, y: 120 } });
+    await measured(`a click and a key in ${title}`, async () => {
+      await page.locator(".editor-document .paper").click({ position: { x: 200, y: 60 } });
       await page.keyboard.type("x");
     });
     await openCard("home");

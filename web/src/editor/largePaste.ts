@@ -1,72 +1,32 @@
-// A large paste skips the library's own path (the whole text parsed as Markdown, drawn as HTML,
-// read back and drawn again in one task: seconds for a few hundred KB, and a stack overflow for
-// a few MB) and goes in as plain text, a slice of lines per task, so the page keeps answering.
-// The slices make one undo step; the caret ends after the pasted text.
-import { Fragment, type Schema, Slice } from "@milkdown/kit/prose/model";
-import { closeHistory } from "@milkdown/kit/prose/history";
-import { type EditorState, Plugin, PluginKey, TextSelection } from "@milkdown/kit/prose/state";
+// A large paste skips the library's own path (the whole text parsed as Markdown, drawn as HTML and
+// read back in one task: seconds for a few hundred KB, a stack overflow for a few MB) and goes in
+// as one plain-text block holding the text exactly. Not as paragraphs: the library prints a
+// paragraph in time growing with the square of its lines, so one of thousands of lines would
+// freeze every save after it; a block is one text node, printed at once, its lines kept as they are.
+import { Plugin, PluginKey, TextSelection } from "@milkdown/kit/prose/state";
 import type { EditorView } from "@milkdown/kit/prose/view";
 import { $prose } from "@milkdown/kit/utils";
-import { type PasteSlice, type SliceLimits, pasteSlices } from "./pasteSlices";
+import { showToast } from "../views/shell/toast";
 
-// Below this the library's path stays under a tenth of a second and keeps the paste's Markdown.
-export const largePasteChars = 8 * 1024;
-const sliceLimits: SliceLimits = { lines: 400, chars: 16 * 1024 };
+// Below this the library's path takes well under a fifth of a second and keeps the paste's Markdown.
+export const largePasteChars = 16 * 1024;
+export const largePasteNotice = "粘贴的内容较大，已作为纯文本块插入";
 
-// Where the rest of a paste goes, moved along by every change; null when no paste is under way.
-const pasteKey = new PluginKey<number | null>("QUILLORA_LARGE_PASTE");
-
-function sliceOfParagraphs(schema: Schema, slice: PasteSlice): Slice {
-  const { paragraph, hardbreak } = schema.nodes;
-  const paragraphs = slice.map((lines) =>
-    paragraph.create(
-      null,
-      lines.flatMap((line, index) => [...(index > 0 ? [hardbreak.create()] : []), ...(line ? [schema.text(line)] : [])]),
-    ),
-  );
-  // Open at both ends: the first paragraph joins the caret's, the last one the text after it.
-  return new Slice(Fragment.from(paragraphs), 1, 1);
+function pasteAsPlainBlock(view: EditorView, text: string) {
+  const { schema, tr } = view.state;
+  const block = schema.nodes.code_block.create(null, schema.text(text.replace(/\r\n?/g, "\n")));
+  tr.replaceSelectionWith(block);
+  // ProseMirror puts the caret in the block after the new one; it belongs after the pasted text.
+  const $caret = tr.selection.$from;
+  const afterBlock = $caret.depth === 0 || $caret.parent.type === block.type ? $caret.pos : $caret.before();
+  view.dispatch(tr.setSelection(TextSelection.near(tr.doc.resolve(afterBlock), -1)));
+  showToast(largePasteNotice);
 }
 
-const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
-
-let pasteCount = 0;
-
-async function pasteInSlices(view: EditorView, text: string) {
-  const { schema } = view.state;
-  // One history group for all slices: the library groups steps of one composition.
-  const group = `quillora-paste-${(pasteCount += 1)}`;
-  let first = true;
-  for (const slice of pasteSlices(text, sliceLimits)) {
-    if (!first) await nextTask();
-    if (view.isDestroyed) return;
-    const state: EditorState = view.state;
-    const at = first ? null : pasteKey.getState(state);
-    if (!first && at === null) return;
-    const caretFollows = first || (state.selection.empty && state.selection.head === at);
-    const tr = first ? closeHistory(state.tr) : state.tr.setSelection(TextSelection.create(state.doc, at!));
-    tr.replaceSelection(sliceOfParagraphs(schema, slice));
-    const end = tr.selection.head;
-    if (!caretFollows) tr.setSelection(state.selection.map(tr.doc, tr.mapping));
-    view.dispatch(tr.setMeta(pasteKey, end).setMeta("composition", group));
-    first = false;
-  }
-  if (!view.isDestroyed) view.dispatch(view.state.tr.setMeta(pasteKey, null));
-}
-
-export const largePaste = $prose(() => {
-  // A paste made while another one goes in follows it.
-  let pasting = Promise.resolve();
-  return new Plugin<number | null>({
-      key: pasteKey,
-      state: {
-        init: () => null,
-        apply: (tr, at) => {
-          const set = tr.getMeta(pasteKey) as number | null | undefined;
-          if (set !== undefined) return set;
-          return at === null ? null : tr.mapping.map(at);
-        },
-      },
+export const largePaste = $prose(
+  () =>
+    new Plugin({
+      key: new PluginKey("QUILLORA_LARGE_PASTE"),
       props: {
         handleDOMEvents: {
           paste: (view, event) => {
@@ -75,10 +35,10 @@ export const largePaste = $prose(() => {
             // Inside code the library already takes the text as it is.
             if (view.state.selection.$from.parent.type.spec.code) return false;
             event.preventDefault();
-            pasting = pasting.then(() => pasteInSlices(view, text));
+            pasteAsPlainBlock(view, text);
             return true;
           },
         },
       },
-    });
-});
+    }),
+);
