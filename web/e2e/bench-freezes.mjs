@@ -68,15 +68,20 @@ try {
   await page.locator(".markdown-editor-frame:not(.is-preparing) h1").waitFor();
   await page.getByRole("button", { name: "全部文件", exact: true }).click();
 
-  for (const lines of [20_000, 50_000]) {
-    const text = pastedLines(lines);
+  const pastes = [
+    ["20,000 short lines", pastedLines(20_000)],
+    ["50,000 short lines", pastedLines(50_000)],
+    ["5 MB of lines", Array.from({ length: 84_742 }, (_, index) => `${index + 1} ${"一行较长的粘贴文字，".repeat(2)}`).join("\n")],
+  ];
+  for (const [name, text] of pastes) {
     await openCard("paste");
     await page.locator(".markdown-editor-frame:not(.is-preparing) .ProseMirror p").waitFor();
-    await measured(`paste ${lines} lines (${(Buffer.byteLength(text) / 1024).toFixed(0)} KB) into the WYSIWYG editor`, () =>
-      pasteInto(".milkdown-host .ProseMirror p", text),
-    );
+    const size = `${(Buffer.byteLength(text) / 1024).toFixed(0)} KB`;
+    await measured(`paste ${name} (${size}) into the WYSIWYG editor`, () => pasteInto(".milkdown-host .ProseMirror p", text));
+    // Keys right after it, and the save of the note with it.
+    await measured(`three keys after that paste, and the save`, () => page.keyboard.type("abc", { delay: 100 }));
     await page.keyboard.press("Control+Z");
-    await page.waitForTimeout(500);
+    await page.waitForTimeout(3000);
     await openCard("home");
     await page.waitForTimeout(1000);
   }

@@ -3,7 +3,7 @@
 // as one plain-text block holding the text exactly. Not as paragraphs: the library prints a
 // paragraph in time growing with the square of its lines, so one of thousands of lines would
 // freeze every save after it; a block is one text node, printed at once, its lines kept as they are.
-import { Plugin, PluginKey, TextSelection } from "@milkdown/kit/prose/state";
+import { Plugin, PluginKey } from "@milkdown/kit/prose/state";
 import type { EditorView } from "@milkdown/kit/prose/view";
 import { $prose } from "@milkdown/kit/utils";
 import { showToast } from "../views/shell/toast";
@@ -15,11 +15,9 @@ export const largePasteNotice = "粘贴的内容较大，已作为纯文本块�
 function pasteAsPlainBlock(view: EditorView, text: string) {
   const { schema, tr } = view.state;
   const block = schema.nodes.code_block.create(null, schema.text(text.replace(/\r\n?/g, "\n")));
-  tr.replaceSelectionWith(block);
-  // ProseMirror puts the caret in the block after the new one; it belongs after the pasted text.
-  const $caret = tr.selection.$from;
-  const afterBlock = $caret.depth === 0 || $caret.parent.type === block.type ? $caret.pos : $caret.before();
-  view.dispatch(tr.setSelection(TextSelection.near(tr.doc.resolve(afterBlock), -1)));
+  // The caret goes to the text after the block: keys there do not make the browser lay the whole
+  // block out again, as each key inside it does.
+  view.dispatch(tr.replaceSelectionWith(block));
   showToast(largePasteNotice);
 }
 
