@@ -1,5 +1,5 @@
 // A large paste goes into the WYSIWYG editor as one plain-text block: the note then holds the
-// pasted lines exactly, in a fence, the caret after them; one undo takes it back; a notice says so.
+// pasted lines exactly, in a fence, the caret after it; one undo takes it back; a notice says so.
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { largePasteChars, largePasteNotice } from "../src/editor/largePaste";
 import { openMarkdownSource } from "../src/editor/markdownSource";
@@ -62,14 +62,14 @@ describe("a large paste in the WYSIWYG editor", { timeout: 60_000 }, () => {
     expect(reported).toHaveBeenLastCalledWith(note);
   });
 
-  it("leaves the caret after the pasted text", async () => {
+  it("leaves the caret in the text after the block, where keys do not touch it", async () => {
     const reported = vi.fn();
     const { editor, view } = await editorFor(note, reported);
     editor.focusAt(endOfFirstParagraph(editor));
     paste(view, pasted);
     editor.api().insertText("尾");
     editor.flushChanges();
-    expect(reported).toHaveBeenLastCalledWith(`# 标题\n\n前文\n\n${fenced(`${lines.join("\n")}尾`)}\n\n后文\n`);
+    expect(reported).toHaveBeenLastCalledWith(`# 标题\n\n前文\n\n${fenced(lines.join("\n"))}\n\n尾后文\n`);
   });
 
   it("leaves a small paste to the library, which reads it as Markdown", async () => {

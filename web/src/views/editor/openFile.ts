@@ -12,10 +12,12 @@ import { allFileEntries } from "../common/workspaceFiles";
 export const maxEditableBytes = 16 * 1024 * 1024;
 export const tooLargeToEditText = "文件较大，仅支持只读浏览";
 
-// A line longer than this freezes either editor: the WYSIWYG one parses and draws the line's
-// paragraph in one task, the text area lays the unwrapped line out at every key. A file with one
-// stays in the read-only view, which wraps it and reads it a chunk at a time.
-export const maxEditableLineChars = 64 * 1024;
+// A line longer than this freezes the editor: the WYSIWYG one parses and draws the line's
+// paragraph in one task, the text area lays the unwrapped line out anew at every key (measured in
+// Chromium: a 64 KiB line costs the WYSIWYG editor a sixth of a second, the text area a 256 KiB
+// line a tenth). A file with one stays in the read-only view, which wraps it and reads it a chunk
+// at a time.
+const maxEditableLineChars = (file: FileEntry) => (file.kind === "markdown" ? 64 * 1024 : 512 * 1024);
 export const lineTooLongText = "文件含有过长的一行，仅支持只读浏览";
 
 export type DocumentView = "image" | "markdown-editor" | "plain-text-editor" | "readonly";
@@ -69,7 +71,7 @@ export function longestLineChars(text: string): number {
 export function useLineTooLongToEdit(file: FileEntry | null): boolean {
   return useStore(openDocumentStore, (state) => {
     const saved = file ? state.savedContents[file.id] : undefined;
-    return saved !== undefined && file?.kind !== "image" && longestLineChars(saved) > maxEditableLineChars;
+    return saved !== undefined && file !== null && file.kind !== "image" && longestLineChars(saved) > maxEditableLineChars(file);
   });
 }
 
