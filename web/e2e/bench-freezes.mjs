@@ -18,7 +18,8 @@ const oneLine = (bytes) => "a long line of words, with no line break at all; ".r
 const serve = await startQuilloraServe({ settings: seededRoots(["Bench"]) });
 await writeNotes(serve.workspace, {
   "Bench/home.md": "# 起点\n",
-  "Bench/Paste/paste.md": "# 粘贴\n\n开头的一段。\n",
+  // One note for each paste, so each goes into a short note.
+  ...Object.fromEntries([1, 2, 3].map((number) => [`Bench/Paste/paste-${number}.md`, "# 粘贴\n\n开头的一段。\n"])),
   "Bench/Paste/paste.txt": "开头的一行\n",
   "Bench/Long/long-line.md": oneLine(10 * 1024 * 1024),
   "Bench/Long/long-line.txt": oneLine(10 * 1024 * 1024),
@@ -73,14 +74,13 @@ try {
     ["50,000 short lines", pastedLines(50_000)],
     ["5 MB of lines", Array.from({ length: 84_742 }, (_, index) => `${index + 1} ${"一行较长的粘贴文字，".repeat(2)}`).join("\n")],
   ];
-  for (const [name, text] of pastes) {
-    await openCard("paste");
-    await page.locator(".markdown-editor-frame:not(.is-preparing) .ProseMirror p").waitFor();
+  for (const [index, [name, text]] of pastes.entries()) {
+    await openCard(`paste-${index + 1}`);
+    await page.locator(".markdown-editor-frame:not(.is-preparing) .ProseMirror p").first().waitFor();
     const size = `${(Buffer.byteLength(text) / 1024).toFixed(0)} KB`;
     await measured(`paste ${name} (${size}) into the WYSIWYG editor`, () => pasteInto(".milkdown-host .ProseMirror p", text));
     // Keys right after it, and the save of the note with it.
     await measured(`three keys after that paste, and the save`, () => page.keyboard.type("abc", { delay: 100 }));
-    await page.keyboard.press("Control+Z");
     await page.waitForTimeout(3000);
     await openCard("home");
     await page.waitForTimeout(1000);
