@@ -8,8 +8,9 @@ import type { EditorView } from "@milkdown/kit/prose/view";
 import { $prose } from "@milkdown/kit/utils";
 import { showToast } from "../views/shell/toast";
 
-// Below this the library's path takes well under a fifth of a second and keeps the paste's Markdown.
-export const largePasteChars = 16 * 1024;
+// Below this the library's path keeps the paste's Markdown in about a tenth of a second; it grows
+// faster than the text (in Chromium on a loaded machine: 4 KB 0.13 s, 8 KB 0.3–0.5 s, 15 KB 0.7–0.9 s).
+export const largePasteChars = 8 * 1024;
 export const largePasteNotice = "粘贴的内容较大，已作为纯文本块插入";
 
 function pasteAsPlainBlock(view: EditorView, text: string) {
