@@ -22,6 +22,7 @@ import type { EditorCommandApi, EnterEditRequest } from "./editorCommands";
 import { highlightMarkOutermost, highlightMarkSchema, highlightRemarkPlugin, printHighlight } from "./highlightMark";
 import { highlightNodeType } from "./highlightSpanTransform";
 import { keepImageAltText } from "./imageBlockAlt";
+import { largePaste } from "./largePaste";
 import { type MarkdownChanges, markdownChanges } from "./markdownChanges";
 import { listItemView } from "./listItemView";
 import { markdownSlices } from "./markdownSlices";
@@ -119,6 +120,7 @@ function buildEditor(options: MilkdownEditorOptions, firstSlice: string, changes
     .use(highlightMarkSchema)
     .use(highlightMarkOutermost)
     .use(listItemView)
+    .use(largePaste)
     .use(treeReader(fileBlocks))
     .use(changes.plugin);
   return builder;

@@ -12,12 +12,15 @@ import { DocumentView } from "./DocumentView";
 import { EditorContextMenu, type EditorContextMenuState } from "./EditorContextMenu";
 import { EditorEmptyState } from "./EditorEmptyState";
 import { editorPaneStore } from "./editorPaneStore";
-import { documentViewOf, isPlainTextGroup, useEditableHere, useReaderEntry, useTextLoaded } from "./openFile";
+import { documentViewOf, isPlainTextGroup, readonlyReasonOf, useEditableHere, useLineTooLongToEdit, useReaderEntry, useTextLoaded } from "./openFile";
 
 export function DocumentArea({ file }: { file: FileEntry | null }) {
   const areaRef = useRef<HTMLDivElement>(null);
   const entry = useReaderEntry(file);
-  const editable = useEditableHere(file, entry);
+  const sizeAllowsEditing = useEditableHere(file, entry);
+  const lineTooLong = useLineTooLongToEdit(file);
+  const editable = sizeAllowsEditing && !lineTooLong;
+  const readonlyReason = file ? readonlyReasonOf(file, entry, editable, lineTooLong) : undefined;
   const loaded = useTextLoaded(file);
   const { beingEdited } = useDocumentLifecycle(file, editable);
   const visuallyReady = useStore(editorPaneStore, (state) => file !== null && state.visuallyReadyFileId === file.id);
@@ -74,10 +77,10 @@ export function DocumentArea({ file }: { file: FileEntry | null }) {
     >
       <div className="document-created-at">{createdAt}</div>
       {view === "image" ? (
-        <DocumentView file={file} view={view} entry={entry} editable={editable} beingEdited={beingEdited} areaRef={areaRef} />
+        <DocumentView file={file} view={view} entry={entry} editable={editable} readonlyReason={readonlyReason} beingEdited={beingEdited} areaRef={areaRef} />
       ) : (
         <div className={`paper editor-paper${beingEdited ? " is-editing" : ""}`} onMouseDownCapture={onMouseDownCapture}>
-          <DocumentView file={file} view={view} entry={entry} editable={editable} beingEdited={beingEdited} areaRef={areaRef} />
+          <DocumentView file={file} view={view} entry={entry} editable={editable} readonlyReason={readonlyReason} beingEdited={beingEdited} areaRef={areaRef} />
         </div>
       )}
       {menu && (

@@ -12,7 +12,7 @@ import { enterEditingFromReadonly } from "./documentLifecycle";
 import { applyEdit } from "./documentScroll";
 import { editorPaneStore } from "./editorPaneStore";
 import { ImagePreview } from "./ImagePreview";
-import { type DocumentView as DocumentViewKind, tooLargeToEditText } from "./openFile";
+import type { DocumentView as DocumentViewKind } from "./openFile";
 import { carriedCaretFor, carryCaret } from "./caretCarry";
 import { takeHeldKeys } from "./typeAhead";
 import { registerEditHandOver } from "../../data/editHandOver";
@@ -22,6 +22,8 @@ interface DocumentViewProps {
   view: DocumentViewKind;
   entry: ReadonlyEntry | undefined;
   editable: boolean;
+  // Why an editable kind of file is shown read-only.
+  readonlyReason?: string;
   beingEdited: boolean;
   areaRef: RefObject<HTMLElement | null>;
 }
@@ -97,7 +99,7 @@ function ImageView({ file }: { file: FileEntry }) {
   return <ImagePreview src={src} name={file.name} />;
 }
 
-export function DocumentView({ file, view, entry, editable, beingEdited, areaRef }: DocumentViewProps) {
+export function DocumentView({ file, view, entry, editable, readonlyReason, beingEdited, areaRef }: DocumentViewProps) {
   // The Markdown editor reads its text once: a text taken anew from the disk makes a new one.
   const diskRevision = useStore(openDocumentStore, (state) => state.diskRevisions[file.id] ?? 0);
   switch (view) {
@@ -113,7 +115,7 @@ export function DocumentView({ file, view, entry, editable, beingEdited, areaRef
           file={file}
           entry={entry}
           editable={editable}
-          readonlyReason={file.editable && !editable && entry?.mode === "readonly" ? tooLargeToEditText : undefined}
+          readonlyReason={readonlyReason}
           onEnterEdit={(request) => void enterEditingFromReadonly(file, request)}
         />
       );
