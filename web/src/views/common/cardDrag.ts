@@ -34,13 +34,16 @@ function takes(rootId: string, folder: DropFolder, file: FileEntry | null): file
 // Makes a folder row a drop target for cards: `isDropTarget` while a card it takes hovers over it.
 export function useFolderDropTarget(rootId: string, folder: DropFolder) {
   const [isDropTarget, setIsDropTarget] = useState(false);
+  // Accepting on entering as well as on hovering: the first says at once that a drop is taken.
+  const accept = (event: DragEvent) => {
+    if (!takes(rootId, folder, cardDragStore.getState().dragged)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = "move";
+    setIsDropTarget(true);
+  };
   const dropProps = {
-    onDragOver(event: DragEvent) {
-      if (!takes(rootId, folder, cardDragStore.getState().dragged)) return;
-      event.preventDefault();
-      event.dataTransfer.dropEffect = "move";
-      setIsDropTarget(true);
-    },
+    onDragEnter: accept,
+    onDragOver: accept,
     onDragLeave(event: DragEvent) {
       if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setIsDropTarget(false);
     },
