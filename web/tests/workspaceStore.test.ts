@@ -270,6 +270,13 @@ describe("browser-mode edits", () => {
     expect(findNode(notes.tree, "file-roadmap")?.path).toBe("/Users/demo/Documents/Quillora Notes/Work/Quillora/V0.1 路线图.md");
   });
 
+  it("moves a file into a folder with its id kept and its path below the folder", async () => {
+    expect(await workspace().moveNode("file-readme", "dir-assets")).toBe("file-readme");
+    const notes = workspace().folders[0];
+    expect(findNode(notes.tree, "dir-assets")?.children?.[0]).toMatchObject({ id: "file-readme", path: "/Users/demo/Documents/Quillora Notes/Assets/README.md" });
+    expect(notes.tree.some((node) => node.id === "file-readme")).toBe(false);
+  });
+
   it("places a copy right after its source with the next free copy name", async () => {
     const first = await workspace().duplicateFile("file-week25");
     const second = await workspace().duplicateFile("file-week25");
