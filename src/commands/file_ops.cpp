@@ -75,14 +75,15 @@ Result<std::string> root_holding_both(AppConfig const& config, std::string const
     return make_error(source_in_a_root ? "只能移动到同一资料夹内的文件夹" : "要移动的项目不在资料夹内");
 }
 
-// Pins name files by the paths the page knows them by; those at or below `from` move to `to`.
+// Pins name files by the paths the page knows them by, as written; those at or below `from`
+// move to `to`.
 bool relocate_pins(AppConfig& config, std::string const& from, std::string const& to)
 {
     if (!config.pinned_file_paths)
         return false;
     bool moved = false;
     for (auto& pin : *config.pinned_file_paths) {
-        if (!is_same_or_inside(pin, from))
+        if (pin != from && !pin.starts_with(from + "/"))
             continue;
         pin = to + pin.substr(from.size());
         moved = true;

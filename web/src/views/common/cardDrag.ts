@@ -19,7 +19,7 @@ export function endCardDrag(): void {
   cardDragStore.setState({ dragged: null });
 }
 
-export interface DropFolder {
+interface DropFolder {
   id: string;
   name: string;
   path: string;
