@@ -110,6 +110,7 @@ TEST(CommandDispatch, ANameOrPathHoldingANulIsRefusedBeforeTheDiskIsTouched)
         { "write_text_file", arguments({ { "path", folder.child("plain") + nul + ".md" }, { "content", "x" } }), "path" },
         { "create_file", arguments({ { "parentPath", folder.path() }, { "fileName", "c" + nul + ".md" } }), "fileName" },
         { "rename_path", arguments({ { "oldPath", folder.child("note.md") }, { "newName", "new" + nul + "nul" } }), "newName" },
+        { "move_path", arguments({ { "sourcePath", folder.child("note.md") + nul + "x" }, { "targetFolder", folder.path() } }), "sourcePath" },
     };
     AppContext context;
     for (auto const& c : cases) {

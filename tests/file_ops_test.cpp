@@ -1,3 +1,4 @@
+#include "commands/config.h"
 #include "commands/file_ops.h"
 #include "models/json.h"
 #include "support/process.h"
@@ -165,6 +166,120 @@ TEST(RenamePath, RenamesFilesAndFoldersInPlace)
     EXPECT_EQ(answer.exit_code, 0) << answer.err;
     EXPECT_EQ(answer.out, "\"" + folder.child("目录") + "\"\n");
     EXPECT_EQ(read_bytes(folder.child("目录/inner.md")), "i");
+}
+
+namespace {
+
+// Two roots and a folder outside both, with the settings naming the roots and `pins`.
+class MoveWorkspace : public ::testing::Test {
+protected:
+    TempFolder home;
+    ScopedEnv config_home { "XDG_CONFIG_HOME", home.child("config") };
+    std::string const one = home.make_folder("one");
+    std::string const two = home.make_folder("two");
+    std::string const outside = home.make_folder("outside");
+
+    std::vector<std::string> env() const { return { "XDG_CONFIG_HOME=" + home.child("config") }; }
+
+    void save_roots(std::vector<std::string> const& roots, std::vector<std::string> pins = {}) const
+    {
+        AppConfig config;
+        for (auto const& root : roots)
+            config.root_folders.push_back(RootFolderPayload { root, last_name(root), root, 0, {}, {}, {}, {} });
+        config.pinned_file_paths = std::move(pins);
+        ASSERT_TRUE(save_app_config(config).ok());
+    }
+};
+
+}
+
+TEST_F(MoveWorkspace, RefusesWithoutTouchingAnything)
+{
+    save_roots({ one, two });
+    std::string const note = home.write("one/a.md", "a");
+    home.write("one/.hidden.md", "h");
+    home.write("one/dir/a.md", "other a");
+    home.make_folder("one/dir/sub");
+    home.make_folder("one/node_modules");
+    home.make_folder("one/.quillora-trash");
+    home.write("outside/x.md", "x");
+    ASSERT_EQ(symlink(outside.c_str(), (one + "/way-out").c_str()), 0);
+    struct Case {
+        std::string source;
+        std::string target;
+        char const* message;
+    };
+    Case const cases[] = {
+        { "one/a.md", one + "/dir", "路径必须是绝对路径" },
+        { "", one + "/dir", "路径必须是绝对路径" },
+        { note, "", "路径必须是绝对路径" },
+        { one + "/gone.md", one + "/dir", "要移动的文件或文件夹不存在" },
+        { one + "/.hidden.md", one + "/dir", "该路径不允许移动" },
+        { note, one + "/nowhere", "目标文件夹不存在" },
+        { note, one + "/dir/a.md", "目标不是文件夹" },
+        { outside + "/x.md", one + "/dir", "要移动的项目不在资料夹内" },
+        { one, two, "要移动的项目不在资料夹内" },
+        { note, two, "只能移动到同一资料夹内的文件夹" },
+        { note, outside, "只能移动到同一资料夹内的文件夹" },
+        { note, one + "/way-out", "只能移动到同一资料夹内的文件夹" },
+        { note, one + "/node_modules", "目标文件夹不允许使用" },
+        { note, one + "/.quillora-trash", "目标文件夹不允许使用" },
+        { one + "/dir", one + "/dir", "不能把文件夹移动到它自身或它的子文件夹中" },
+        { one + "/dir", one + "/dir/sub", "不能把文件夹移动到它自身或它的子文件夹中" },
+        { note, one, "已在该文件夹中" },
+        { note, one + "/dir", "目标文件夹中已有同名项目" },
+    };
+    for (auto const& c : cases) {
+        auto moved = move_path(c.source, c.target);
+        ASSERT_FALSE(moved.ok()) << c.source << " -> " << c.target;
+        EXPECT_EQ(moved.error().message, c.message) << c.source << " -> " << c.target;
+    }
+    EXPECT_EQ(read_bytes(note), "a");
+    EXPECT_EQ(read_bytes(one + "/dir/a.md"), "other a");
+    EXPECT_EQ(read_bytes(outside + "/x.md"), "x");
+    EXPECT_TRUE(exists(one + "/dir/sub"));
+}
+
+TEST_F(MoveWorkspace, MovesFilesAndFoldersAndThePinsFollow)
+{
+    std::string const unrelated = one + "/dirt.md";
+    save_roots({ one, two }, { one + "/dir/deep/x.md", one + "/b.md", unrelated, two + "/y.md" });
+    home.write("one/dir/deep/x.md", "x");
+    home.write("one/b.md", "b");
+    home.write("one/dirt.md", "t");
+    home.make_folder("one/place");
+
+    auto folder_moved = move_path(one + "/dir", one + "/place");
+    ASSERT_TRUE(folder_moved.ok()) << folder_moved.error().message;
+    EXPECT_EQ(*folder_moved, one + "/place/dir");
+    EXPECT_EQ(read_bytes(one + "/place/dir/deep/x.md"), "x");
+    EXPECT_FALSE(exists(one + "/dir"));
+
+    auto answer = quillora_call("move_path", dump_compact(Json { { "sourcePath", one + "/b.md" }, { "targetFolder", one + "/place/dir/deep" } }), env());
+    EXPECT_EQ(answer.exit_code, 0) << answer.err;
+    EXPECT_EQ(answer.out, "\"" + one + "/place/dir/deep/b.md\"\n");
+    EXPECT_EQ(read_bytes(one + "/place/dir/deep/b.md"), "b");
+
+    auto config = load_app_config();
+    ASSERT_TRUE(config.ok()) << config.error().message;
+    EXPECT_EQ(config->pinned_file_paths,
+        (std::vector<std::string> { one + "/place/dir/deep/x.md", one + "/place/dir/deep/b.md", unrelated, two + "/y.md" }));
+
+    auto refused = quillora_call("move_path", dump_compact(Json { { "sourcePath", unrelated }, { "targetFolder", two } }), env());
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(refused.err, "只能移动到同一资料夹内的文件夹\n");
+}
+
+TEST_F(MoveWorkspace, RefusesToCrossFileSystems)
+{
+    struct stat here {}, there {};
+    if (stat(home.path().c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system beside the temp folder";
+    TempFolder shm("/dev/shm");
+    save_roots({ "/" });
+    std::string const note = home.write("one/a.md", "a");
+    EXPECT_EQ(move_path(note, shm.path()).error().message, "不能跨文件系统移动");
+    EXPECT_EQ(read_bytes(note), "a");
 }
 
 TEST(DuplicateFile, CopiesAreNamedWithTheNextFreeNumber)

@@ -1,5 +1,6 @@
 #include "commands/file_ops.h"
 
+#include "commands/config.h"
 #include "commands/tree_nodes.h"
 #include "utils/file_io.h"
 #include "utils/ignore_rules.h"
@@ -56,6 +57,40 @@ bool is_folder(std::string const& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool is_same_or_inside(std::string_view path, std::string_view folder) { return path == folder || lies_inside(path, folder); }
+
+// The real path of the settings' root that holds `real_source` and, at any depth or as itself,
+// `real_target`; the refusal says which of the two lies outside.
+Result<std::string> root_holding_both(AppConfig const& config, std::string const& real_source, std::string const& real_target)
+{
+    bool source_in_a_root = false;
+    for (auto const& root : config.root_folders) {
+        auto real_root = resolved_path(root.path);
+        if (!real_root || !lies_inside(real_source, *real_root))
+            continue;
+        source_in_a_root = true;
+        if (is_same_or_inside(real_target, *real_root))
+            return *std::move(real_root);
+    }
+    return make_error(source_in_a_root ? "只能移动到同一资料夹内的文件夹" : "要移动的项目不在资料夹内");
+}
+
+// Pins name files by the paths the page knows them by, as written; those at or below `from`
+// move to `to`.
+bool relocate_pins(AppConfig& config, std::string const& from, std::string const& to)
+{
+    if (!config.pinned_file_paths)
+        return false;
+    bool moved = false;
+    for (auto& pin : *config.pinned_file_paths) {
+        if (pin != from && !pin.starts_with(from + "/"))
+            continue;
+        pin = to + pin.substr(from.size());
+        moved = true;
+    }
+    return moved;
+}
+
 }
 
 Result<FileTreeNode> create_file(std::string const& parent_path, std::string const& requested_name)
@@ -108,6 +143,51 @@ Result<std::string> rename_path(std::string const& old_path, std::string const& 
     return path_to_string(new_path);
 }
 
+Result<std::string> move_path(std::string const& source_path, std::string const& target_folder)
+{
+    // A relative path would be judged against whatever folder the host happens to run in.
+    if (!source_path.starts_with('/') || !target_folder.starts_with('/'))
+        return make_error("路径必须是绝对路径");
+    struct stat source_info {};
+    if (lstat(source_path.c_str(), &source_info) != 0)
+        return make_error("要移动的文件或文件夹不存在");
+    if (should_ignore(source_path))
+        return make_error("该路径不允许移动");
+    struct stat target_info {};
+    if (stat(target_folder.c_str(), &target_info) != 0)
+        return make_error("目标文件夹不存在");
+    if (!S_ISDIR(target_info.st_mode))
+        return make_error("目标不是文件夹");
+
+    // Judged where the names really lead, so a link cannot carry the item out of its root.
+    AppConfig config = TRY(load_app_config());
+    std::string const real_source = TRY(real_folders_path(source_path));
+    std::string const real_target = TRY(resolved_path(target_folder));
+    std::string const root = TRY(root_holding_both(config, real_source, real_target));
+    if (has_ignored_component(std::string_view(real_target).substr(root == "/" ? 0 : root.size())))
+        return make_error("目标文件夹不允许使用");
+    if (is_same_or_inside(real_target, real_source))
+        return make_error("不能把文件夹移动到它自身或它的子文件夹中");
+    if (parent_path(real_source) == real_target)
+        return make_error("已在该文件夹中");
+    // rename(2) cannot cross a file system, and a copy that stops half way is no move.
+    if (source_info.st_dev != target_info.st_dev)
+        return make_error("不能跨文件系统移动");
+
+    std::string const name(*last_component(real_source));
+    constexpr char const* name_taken = "目标文件夹中已有同名项目";
+    if (entry_exists(join_path(real_target, name)))
+        return make_error(name_taken);
+    if (TRY(rename_to_new_name(real_source, join_path(real_target, name))) == CreateOutcome::NameTaken)
+        return make_error(name_taken);
+
+    std::string const new_path = join_path(target_folder, name);
+    // The move stands even when the pins cannot be written: the page saves its pins after every move.
+    if (relocate_pins(config, source_path, new_path))
+        (void)save_app_config(config);
+    return path_to_string(new_path);
+}
+
 Result<FileTreeNode> duplicate_file(std::string const& path)
 {
     constexpr char const* not_a_file = "当前只支持复制文件";
@@ -155,6 +235,7 @@ void register_file_op_commands(CommandTable& table)
     add_text_command(table, "create_unique_markdown_file", create_unique_markdown_file, "parentPath");
     add_text_command(table, "delete_empty_file_if_exists", delete_empty_file_if_exists, "path");
     add_text_command(table, "rename_path", rename_path, "oldPath", "newName");
+    add_text_command(table, "move_path", move_path, "sourcePath", "targetFolder");
     add_text_command(table, "duplicate_file", duplicate_file, "path");
 }
 

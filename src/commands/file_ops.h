@@ -14,6 +14,10 @@ Result<FileTreeNode> create_unique_markdown_file(std::string const& parent_path)
 // Gives a file or folder a new last component; answers the new path.
 Result<std::string> rename_path(std::string const& old_path, std::string const& new_name);
 
+// Moves a file or folder into another folder of the same root with one rename, never over an
+// existing entry; pins in the settings follow it. Answers the new path.
+Result<std::string> move_path(std::string const& source_path, std::string const& target_folder);
+
 // A copy beside the file named "stem 副本.ext", "stem 副本 2.ext", ….
 Result<FileTreeNode> duplicate_file(std::string const& path);
 

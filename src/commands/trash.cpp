@@ -25,18 +25,6 @@ namespace {
 
 bool same_path(std::string_view a, std::string_view b) { return path_components(a) == path_components(b); }
 
-// Strictly below `folder`, component by component. A ".." after the common part could lead
-// back out, so such a path never counts as inside.
-bool lies_inside(std::string_view path, std::string_view folder)
-{
-    auto const inner = path_components(path);
-    auto const outer = path_components(folder);
-    if (inner.size() <= outer.size() || !std::equal(outer.begin(), outer.end(), inner.begin()))
-        return false;
-    return std::none_of(inner.begin() + static_cast<std::ptrdiff_t>(outer.size()), inner.end(),
-        [](std::string_view component) { return component == ".."; });
-}
-
 // Where a root and its trash folder really are, links resolved. Every path a command is given
 // or reads from the index is judged against these, so that a link planted in the workspace or
 // a crafted index never leads a move outside the root.

@@ -3,6 +3,7 @@
 #include "commands/config.h"
 #include "utils/ignore_rules.h"
 #include "utils/os_error.h"
+#include "utils/path_utils.h"
 
 #include <unistd.h>
 
@@ -35,13 +36,6 @@ char const* content_type_of(std::string_view path)
             return type;
     }
     return nullptr;
-}
-
-bool lies_inside(std::string_view path, std::string_view root)
-{
-    if (root == "/")
-        return true;
-    return path.size() > root.size() && path.starts_with(root) && path[root.size()] == '/';
 }
 
 bool inside_a_root(std::string const& real_path, std::vector<std::string> const& root_paths)

@@ -3,6 +3,7 @@
 #include "utils/text.h"
 #include "utils/time.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -114,6 +115,17 @@ std::string join_path(std::string_view parent, std::string_view name)
         joined += '/';
     joined += name;
     return joined;
+}
+
+bool lies_inside(std::string_view path, std::string_view folder)
+{
+    auto const inner = path_components(path);
+    auto const outer = path_components(folder);
+    if (inner.size() <= outer.size() || !std::equal(outer.begin(), outer.end(), inner.begin()))
+        return false;
+    // A ".." after the common part could lead back out.
+    return std::none_of(inner.begin() + static_cast<std::ptrdiff_t>(outer.size()), inner.end(),
+        [](std::string_view component) { return component == ".."; });
 }
 
 MetadataTimes metadata_times(std::string const& path)

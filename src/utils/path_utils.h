@@ -38,6 +38,9 @@ std::optional<std::string> parent_path(std::string_view path);
 // "parent/name"; a name that begins with "/" replaces the parent.
 std::string join_path(std::string_view parent, std::string_view name);
 
+// `path` lies strictly below `folder`, component by component; a ".." below `folder` never counts.
+bool lies_inside(std::string_view path, std::string_view folder);
+
 // The normalised components: "/" for the root, "." only when leading, ".." kept, empty and
 // inner "." components dropped.
 std::vector<std::string_view> path_components(std::string_view path);

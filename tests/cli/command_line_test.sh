@@ -28,6 +28,7 @@ create_file parentPath fileName
 create_unique_markdown_file parentPath
 delete_empty_file_if_exists path
 rename_path oldPath newName
+move_path sourcePath targetFolder
 duplicate_file path
 read_file_preview path maxBytes maxLines
 search_workspace filePaths query
@@ -75,6 +76,6 @@ for case in "${cases[@]}"; do
   line=${case%%|*}
   expect "completion of '$line'" "$(tr ' ' '\n' <<<"${case#*|}" | sed '/^$/d' | sort)" "$(complete_line "$line" | sed '/^$/d' | sort)"
 done
-[ "$(complete_line 'quillora call ' | grep -c .)" -eq 26 ] || { echo "FAIL: 'quillora call ' offers not every command and --list" >&2; failures=$((failures + 1)); }
+[ "$(complete_line 'quillora call ' | grep -c .)" -eq 27 ] || { echo "FAIL: 'quillora call ' offers not every command and --list" >&2; failures=$((failures + 1)); }
 
 exit $((failures != 0))

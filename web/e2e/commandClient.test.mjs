@@ -52,7 +52,7 @@ async function driveEveryCommand(workspace) {
   await step("selectRootFolder", shapes.recordOf(shapes.rootFolderShape), () => client.selectRootFolder());
   await step("selectParentFolder", "string", () => client.selectParentFolder());
   await step("createRootFolder", shapes.recordOf(shapes.rootFolderShape), () => client.createRootFolder(workspace, "新资料夹"));
-  await step("createChildFolder", node, () => client.createChildFolder(workspace, "子文件夹"));
+  const folder = await step("createChildFolder", node, () => client.createChildFolder(workspace, "子文件夹"));
   const note = await step("createFile", node, () => client.createFile(workspace, "笔记.md"));
   const dated = await step("createUniqueMarkdownFile", node, () => client.createUniqueMarkdownFile(workspace));
   await step("writeTextFile", shapes.recordOf(shapes.saveResultShape), () => client.writeTextFile(note.path, "# 标题\n\n第一段 alpha\n第二段 beta\n"));
@@ -63,6 +63,7 @@ async function driveEveryCommand(workspace) {
   await step("backupTextFile", "string", () => client.backupTextFile(note.path));
   const renamed = await step("renamePath", "string", () => client.renamePath(note.path, "改名.md"));
   const copy = await step("duplicateFile", node, () => client.duplicateFile(renamed));
+  await step("movePath", "string", () => client.movePath(renamed, folder.path));
   await step("deleteEmptyFileIfExists", "boolean", () => client.deleteEmptyFileIfExists(dated.path));
   await step("readDirectoryTree", listOf(node), () => client.readDirectoryTree(workspace));
   const deleted = await step("moveToRecentlyDeleted", shapes.recordOf(shapes.deletedFileShape), () => client.moveToRecentlyDeleted(copy.path, workspace));
@@ -92,10 +93,10 @@ test("the command client drives every host command and gets the records it expec
       // Not commands of their own: resetAppConfig is a second way to save_app_config, fileIdentity
       // a short read_file_chunk, workspaceImageUrl the address of the image route.
       Object.keys(window.quilloraClientUnderTest.commandClient).filter(
-        (name) => !["isHostAvailable", "markRecentWrite", "wasRecentlyWritten", "isOwnWriteEcho", "resetAppConfig", "fileIdentity", "workspaceImageUrl"].includes(name),
+        (name) => !["isHostAvailable", "markRecentWrite", "wasRecentlyWritten", "isOwnWriteEcho", "wasRecentlyMoved", "resetAppConfig", "fileIdentity", "workspaceImageUrl"].includes(name),
       ),
     );
-    assert.equal(hostFunctions.length, 25);
+    assert.equal(hostFunctions.length, 26);
     assert.deepEqual(hostFunctions.filter((name) => !(name in outcomes)), [], "every host command is driven");
     const noDisplay = "没有可用的图形显示，无法打开文件夹选择器";
     const expectedFailures = { selectRootFolder: noDisplay, selectParentFolder: noDisplay, openExternalUrl: "只允许打开 http、https 或 mailto 链接" };
@@ -114,6 +115,7 @@ test("the command client drives every host command and gets the records it expec
     assert.equal(outcomes.searchWorkspace.value[0].matchType, "all_tokens");
     assert.equal(outcomes.renamePath.value, path.join(workspace, "改名.md"));
     assert.equal(outcomes.duplicateFile.value.name, "改名 副本.md");
+    assert.equal(outcomes.movePath.value, path.join(workspace, "子文件夹", "改名.md"));
     assert.equal(outcomes.deleteEmptyFileIfExists.value, true);
     assert.equal(outcomes.restoreDeletedFile.value.originalPath, path.join(workspace, "改名 副本.md"));
     assert.equal(outcomes.watchPaths.value, "function");

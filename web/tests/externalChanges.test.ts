@@ -146,6 +146,19 @@ describe("own echoes by identity", () => {
     expect(watched.count("read_directory_tree")).toBe(0);
   });
 
+  it("should ignore the watcher's report of the app's own move for the time window, and no longer after", async () => {
+    const watched = await openNoteAndWatch();
+    const moved = await commandClient.movePath("/notes/b.md", "/work");
+    watched.report(["/notes/b.md"]);
+    watched.report([moved]);
+    await settle();
+    expect(watched.count("read_directory_tree")).toBe(0);
+    vi.advanceTimersByTime(2001);
+    watched.report([moved]);
+    await settle();
+    expect(watched.count("read_directory_tree")).toBe(2);
+  });
+
   it.each([
     ["a written path with one the app did not write", () => [note, "/notes/b.md"], "external-changed"],
     ["no path at all", () => [], "idle"],

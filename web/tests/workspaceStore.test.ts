@@ -193,6 +193,32 @@ describe("pins", () => {
   });
 });
 
+describe("moving into another folder", () => {
+  it("takes the pins and the open file with its unsaved words along, and answers the new id", async () => {
+    const host = await startWith(twoRootHost());
+    workspace().togglePinnedFile("/notes/b.md");
+    const document = openDocumentStore.getState();
+    document.hydrateContentAsSaved("/notes/b.md", "/notes/b.md", "old");
+    document.openFile("/notes/b.md");
+    document.updateContent("/notes/b.md", "typed");
+
+    expect(await workspace().moveNode("/notes/b.md", "/notes/inbox")).toBe("/notes/inbox/b.md");
+    expect(workspace().pinnedFilePaths).toEqual(["/notes/inbox/b.md"]);
+    expect(nodeAt("/notes/inbox/b.md")?.pinned).toBe(true);
+    expect(host.texts.get("/notes/b.md")).toBe("typed");
+    expect(openDocumentStore.getState()).toMatchObject({ activeFileId: "/notes/inbox/b.md", contents: { "/notes/inbox/b.md": "typed" } });
+  });
+
+  it.each([
+    { name: "a node that is not there", node: "/notes/gone.md", target: "/notes/inbox", message: "未找到要移动的文件" },
+    { name: "a target that is a file", node: "/notes/b.md", target: "/notes/inbox/a.md", message: "未找到目标文件夹" },
+  ])("refuses $name without asking the host", async ({ node, target, message }) => {
+    const host = await startWith(twoRootHost());
+    await expect(workspace().moveNode(node, target)).rejects.toBe(message);
+    expect(host.commands()).not.toContain("move_path");
+  });
+});
+
 describe("creating notes", () => {
   it("refuses a second note while a blank new note is pending, and allows it once typed into", async () => {
     const host = await startWith(twoRootHost());
@@ -244,6 +270,13 @@ describe("browser-mode edits", () => {
     expect(findNode(notes.tree, "file-roadmap")?.path).toBe("/Users/demo/Documents/Quillora Notes/Work/Quillora/V0.1 路线图.md");
   });
 
+  it("moves a file into a folder with its id kept and its path below the folder", async () => {
+    expect(await workspace().moveNode("file-readme", "dir-assets")).toBe("file-readme");
+    const notes = workspace().folders[0];
+    expect(findNode(notes.tree, "dir-assets")?.children?.[0]).toMatchObject({ id: "file-readme", path: "/Users/demo/Documents/Quillora Notes/Assets/README.md" });
+    expect(notes.tree.some((node) => node.id === "file-readme")).toBe(false);
+  });
+
   it("places a copy right after its source with the next free copy name", async () => {
     const first = await workspace().duplicateFile("file-week25");
     const second = await workspace().duplicateFile("file-week25");
@@ -272,6 +305,7 @@ describe("the open file's unsaved edits", () => {
   it.each([
     { name: "renaming the file", act: () => workspace().renameFile("/notes/inbox/a.md", "z"), command: "rename_path" },
     { name: "renaming its folder", act: () => workspace().renameTreeFolder("/notes/inbox", "box"), command: "rename_path" },
+    { name: "moving the file", act: () => workspace().moveNode("/notes/inbox/a.md", "root:/notes"), command: "move_path" },
     { name: "removing its root", act: () => workspace().removeFolder("root:/notes"), command: "save_app_config" },
   ])("are saved before $name", async ({ act, command }) => {
     const host = twoRootHost();

@@ -77,7 +77,25 @@ const recentWrites = new Map<string, RecentWrite>();
 // The smallest chunk the host reads; the answer's time and size are what the echo test needs.
 const identityProbeBytes = 256;
 
-registerReset(() => recentWrites.clear());
+// Path → wall-clock time the app last moved or renamed an entry away from it or onto it. A move
+// leaves no content to compare, so its echo is told by the time window alone.
+const recentMoves = new Map<string, number>();
+
+registerReset(() => {
+  recentWrites.clear();
+  recentMoves.clear();
+});
+
+// Marked before the call goes out, as the watcher may report the change before the answer
+// arrives; the answer's path is marked too, in case the host named it otherwise.
+async function markedAsOwnMove(from: string, expected: string, move: () => Promise<string>): Promise<string> {
+  const markedAt = Date.now();
+  recentMoves.set(from, markedAt);
+  recentMoves.set(expected, markedAt);
+  const moved = await move();
+  recentMoves.set(moved, Date.now());
+  return moved;
+}
 
 const nowIso = () => new Date().toISOString();
 
@@ -263,8 +281,16 @@ export const commandClient = {
 
   async renamePath(oldPath: string, newName: string): Promise<string> {
     const host = currentHost();
-    if (!host) return `${oldPath.slice(0, Math.max(0, oldPath.lastIndexOf("/")))}/${newName}`;
-    return send(host, "rename_path", { oldPath, newName });
+    const renamed = `${oldPath.slice(0, Math.max(0, oldPath.lastIndexOf("/")))}/${newName.trim()}`;
+    if (!host) return renamed;
+    return markedAsOwnMove(oldPath, renamed, () => send(host, "rename_path", { oldPath, newName }));
+  },
+
+  async movePath(sourcePath: string, targetFolder: string): Promise<string> {
+    const host = currentHost();
+    const moved = `${targetFolder}/${lastPathSegment(sourcePath)}`;
+    if (!host) return moved;
+    return markedAsOwnMove(sourcePath, moved, () => send(host, "move_path", { sourcePath, targetFolder }));
   },
 
   async duplicateFile(path: string): Promise<FileTreeNode> {
@@ -326,6 +352,11 @@ export const commandClient = {
   // write that then fails leaves that version on disk.
   markRecentWrite(path: string, written?: WrittenIdentity): void {
     recentWrites.set(path, { markedAt: Date.now(), written: written ?? recentWrites.get(path)?.written ?? null });
+  },
+
+  wasRecentlyMoved(path: string): boolean {
+    const markedAt = recentMoves.get(path);
+    return markedAt !== undefined && Date.now() - markedAt <= recentWriteWindowMs;
   },
 
   wasRecentlyWritten(path: string, windowMs = recentWriteWindowMs): boolean {

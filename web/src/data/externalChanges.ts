@@ -11,11 +11,12 @@ import { findNodeWhere, isSameOrInside } from "./workspaceTree";
 
 export const settleDelayMs = 500;
 
-// An event is the app's own echo when it names at least one path and every one is a file as
-// the app's own recent write left it.
+// An event is the app's own echo when it names at least one path and every one is a place the
+// app just moved or renamed something from or to, or a file as the app's own recent write left it.
 export async function isOwnEcho(event: FileWatchEvent): Promise<boolean> {
-  if (event.paths.length === 0 || !event.paths.every((path) => commandClient.wasRecentlyWritten(path))) return false;
-  for (const path of event.paths) if (!(await commandClient.isOwnWriteEcho(path))) return false;
+  const written = event.paths.filter((path) => !commandClient.wasRecentlyMoved(path));
+  if (event.paths.length === 0 || !written.every((path) => commandClient.wasRecentlyWritten(path))) return false;
+  for (const path of written) if (!(await commandClient.isOwnWriteEcho(path))) return false;
   return true;
 }
 

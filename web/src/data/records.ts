@@ -117,7 +117,7 @@ export interface FileWatchEvent {
 
 type NoArguments = Record<string, never>;
 
-// The host's 25 commands: the argument record each takes and the result it answers.
+// The host's 26 commands: the argument record each takes and the result it answers.
 export interface HostCommands {
   select_root_folder: { args: NoArguments; result: RootFolderPayload | null };
   select_parent_folder: { args: NoArguments; result: string | null };
@@ -132,6 +132,7 @@ export interface HostCommands {
   create_unique_markdown_file: { args: { parentPath: string }; result: FileTreeNode };
   delete_empty_file_if_exists: { args: { path: string }; result: boolean };
   rename_path: { args: { oldPath: string; newName: string }; result: string };
+  move_path: { args: { sourcePath: string; targetFolder: string }; result: string };
   duplicate_file: { args: { path: string }; result: FileTreeNode };
   read_file_preview: { args: { path: string; maxBytes: number | null; maxLines: number | null }; result: FilePreviewPayload };
   search_workspace: { args: { filePaths: string[]; query: string }; result: WorkspaceSearchResult[] };

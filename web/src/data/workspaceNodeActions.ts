@@ -35,6 +35,7 @@ export type WorkspaceNodeActions = Pick<
   | "createMockSubfolder"
   | "renameTreeFolder"
   | "renameFile"
+  | "moveNode"
   | "duplicateFile"
   | "togglePinnedFile"
   | "removeFile"
@@ -47,6 +48,8 @@ export type WorkspaceNodeActions = Pick<
 export const NO_FOLDER_TO_RENAME_MESSAGE = "未找到要重命名的文件夹";
 export const NO_FILE_TO_RENAME_MESSAGE = "未找到要重命名的文件";
 export const NO_FILE_TO_DUPLICATE_MESSAGE = "未找到要复制的文件";
+export const NO_ITEM_TO_MOVE_MESSAGE = "未找到要移动的文件";
+export const NO_TARGET_FOLDER_MESSAGE = "未找到目标文件夹";
 export const DEFAULT_FOLDER_NAME = "新建文件夹";
 export const SETTINGS_UNREADABLE_MESSAGE = "设置文件无法读取，此更改不会被保存";
 
@@ -114,6 +117,12 @@ export function createWorkspaceNodeActions(
     const tree = get().folders.find((candidate) => candidate.id === root.id)?.tree ?? [];
     followOpenFile(oldPath, newPath, (path) => findNodeByPath(tree, path)?.id ?? path);
     if (commandClient.isHostAvailable) await get().refreshRootFolder(root.id);
+  };
+
+  // With the host the root was read again and the node's id is found at its new path.
+  const idAt = (rootId: string, path: string) => {
+    const current = get().folders.find((candidate) => candidate.id === rootId);
+    return (current ? findNodeByPath(current.tree, path)?.id : undefined) ?? path;
   };
 
   return {
@@ -219,8 +228,7 @@ export function createWorkspaceNodeActions(
       if (commandClient.isHostAvailable) {
         const newPath = await commandClient.renamePath(node.path, finalName);
         await afterRename(root, node.path, newPath);
-        const current = get().folders.find((candidate) => candidate.id === root.id);
-        return (current ? findNodeByPath(current.tree, newPath)?.id : undefined) ?? newPath;
+        return idAt(root.id, newPath);
       }
       const newPath = `${parentPathOf(node.path)}/${finalName}`;
       updateTree(root.id, (tree) =>
@@ -229,6 +237,25 @@ export function createWorkspaceNodeActions(
       relocateSampleMeta(node.path, newPath);
       await afterRename(root, node.path, newPath);
       return newPath;
+    },
+
+    async moveNode(nodeIdOrPath, targetFolderId) {
+      const found = locate(nodeIdOrPath);
+      if (!found) throw NO_ITEM_TO_MOVE_MESSAGE;
+      const { root, node } = found;
+      const target = targetFolderId === root.id ? null : findNode(root.tree, targetFolderId);
+      if (target?.kind !== "directory" && targetFolderId !== root.id) throw NO_TARGET_FOLDER_MESSAGE;
+      const targetPath = target?.path ?? root.path;
+      await saveOpenFileInside(node.path);
+
+      const newPath = await commandClient.movePath(node.path, targetPath);
+      if (!commandClient.isHostAvailable) {
+        const moved = renamedSubtree(node, node.name, targetPath);
+        updateTree(root.id, (tree) => insertAtFront(removeNodesWithId(tree, node.id), target?.id ?? null, moved));
+        relocateSampleMeta(node.path, newPath);
+      }
+      await afterRename(root, node.path, newPath);
+      return idAt(root.id, newPath);
     },
 
     async duplicateFile(fileIdOrPath) {

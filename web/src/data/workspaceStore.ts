@@ -44,6 +44,8 @@ export interface WorkspaceState {
   renameFolder: (rootId: string, name: string) => void;
   renameTreeFolder: (directoryId: string, name: string) => Promise<void>;
   renameFile: (fileIdOrPath: string, typedName: string) => Promise<string>;
+  // Into another folder of the same root (the root's id for its top level); answers the new id.
+  moveNode: (nodeIdOrPath: string, targetFolderId: string) => Promise<string>;
   duplicateFile: (fileIdOrPath: string) => Promise<string>;
   togglePinnedFile: (fileIdOrPath: string) => void;
   removeFile: (fileIdOrPath: string) => void;

@@ -46,6 +46,14 @@ export function installFakeDiskHost(paths: string[], settings: FakeDiskHost["set
   const overrides: FakeDiskHost["overrides"] = new Map();
   const state = { settings: { rootFolders: [], ...settings } as FakeDiskHost["settings"] };
   const node = (path: string) => treeBelow(disk, parentOf(path)).find((candidate) => candidate.path === path)!;
+  const relocate = (oldPath: string, newPath: string) => {
+    for (const [path, kind] of [...disk.entries()]) {
+      if (path !== oldPath && !path.startsWith(`${oldPath}/`)) continue;
+      disk.delete(path);
+      disk.set(newPath + path.slice(oldPath.length), kind);
+    }
+    return newPath;
+  };
 
   const fake = installFakeHost((command, args) => {
     const override = overrides.get(command);
@@ -69,16 +77,10 @@ export function installFakeDiskHost(paths: string[], settings: FakeDiskHost["set
         disk.set(path, command === "create_child_folder" ? "directory" : "file");
         return node(path);
       }
-      case "rename_path": {
-        const oldPath = args.oldPath as string;
-        const newPath = `${parentOf(oldPath)}/${args.newName as string}`;
-        for (const [path, kind] of [...disk.entries()]) {
-          if (path !== oldPath && !path.startsWith(`${oldPath}/`)) continue;
-          disk.delete(path);
-          disk.set(newPath + path.slice(oldPath.length), kind);
-        }
-        return newPath;
-      }
+      case "rename_path":
+        return relocate(args.oldPath as string, `${parentOf(args.oldPath as string)}/${args.newName as string}`);
+      case "move_path":
+        return relocate(args.sourcePath as string, `${args.targetFolder as string}/${nameOf(args.sourcePath as string)}`);
       case "write_text_file":
         texts.set(args.path as string, args.content as string);
         disk.set(args.path as string, "file");

@@ -2,10 +2,12 @@ import { commandClient } from "../../data/commandClient";
 import type { FileEntry } from "../../data/fileKinds";
 import { DEFAULT_FOLDER_NAME } from "../../data/workspaceNodeActions";
 import { workspaceStore } from "../../data/workspaceStore";
+import { ALL_FILES_ID } from "../../data/workspaceTree";
 import { validateNodeName } from "../dialogs/nodeName";
+import type { RenameRequest } from "../dialogs/RenameDialog";
 import { showToast } from "../shell/toast";
 import { failureText } from "./failureText";
-import { requestOpenFileById } from "./openRequests";
+import { keepingFileOpen, requestOpenFileById } from "./openRequests";
 
 // The desktop's file manager shows a file selected in its folder and opens a folder itself.
 export async function revealInFileManager(path: string, kind: "file" | "directory"): Promise<void> {
@@ -68,6 +70,34 @@ export async function createFolderWithToast(targetId: string, targetName: string
   try {
     const id = await workspaceStore.getState().createMockSubfolder(targetId, answer);
     if (id) showToast(`已在“${targetName}”下新建文件夹`);
+  } catch (failure) {
+    showToast(failureText(failure));
+  }
+}
+
+// Renaming a file from any of its menus; the open file keeps its place in the editor.
+export function fileRenameRequest(file: { id: string; path: string; name: string }): RenameRequest {
+  return {
+    title: "重命名文件",
+    initialName: file.name,
+    kind: "file",
+    onRename: async (name) => {
+      await keepingFileOpen(file.id, () => workspaceStore.getState().renameFile(file.path, name));
+      showToast("已重命名文件");
+    },
+  };
+}
+
+// Moving a file into another folder of its root. An open file stays open, and unless all files
+// are listed its new folder is selected, so the list still shows it.
+export async function moveFileWithToast(file: Pick<FileEntry, "id">, folder: { id: string; name: string }): Promise<void> {
+  const selectNewFolder = () => {
+    const workspace = workspaceStore.getState();
+    if (workspace.activeFolderId !== ALL_FILES_ID) workspace.selectFolder(folder.id);
+  };
+  try {
+    await keepingFileOpen(file.id, () => workspaceStore.getState().moveNode(file.id, folder.id), selectNewFolder);
+    showToast(`已移动到“${folder.name}”`);
   } catch (failure) {
     showToast(failureText(failure));
   }

@@ -16,14 +16,32 @@ const countPending = (delta: number) =>
 // an edit not reported yet goes into the store before the open file changes, or it is lost.
 export async function requestOpenFileById(fileId: string): Promise<boolean> {
   takeUnreportedEdits();
+  return holdingFileChoice(() => openDocumentStore.getState().requestOpenFile(fileId, allFileEntries(workspaceStore.getState().folders)));
+}
+
+// The automatic file choice stands aside until `task` has ended.
+async function holdingFileChoice<T>(task: () => Promise<T>): Promise<T> {
   countPending(1);
   try {
-    return await openDocumentStore
-      .getState()
-      .requestOpenFile(fileId, allFileEntries(workspaceStore.getState().folders));
+    return await task();
   } finally {
     countPending(-1);
   }
+}
+
+// A rename or a move gives the file a new id. When it was open it stays open under that id, after
+// `whenOpen` (which may select the folder it went to); meanwhile no other file is chosen for the
+// folder while the tree still lags behind the disk.
+export function keepingFileOpen(fileId: string, change: () => Promise<string>, whenOpen?: () => void): Promise<string> {
+  return holdingFileChoice(async () => {
+    const wasOpen = openDocumentStore.getState().activeFileId === fileId;
+    const newId = await change();
+    if (wasOpen) {
+      whenOpen?.();
+      await requestOpenFileById(newId);
+    }
+    return newId;
+  });
 }
 
 // The pending-note rule: nothing new is created while a just-made note is still blank.

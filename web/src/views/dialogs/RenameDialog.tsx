@@ -1,14 +1,14 @@
 import { useEffect, useRef, useState } from "react";
+import type { ReactElement } from "react";
 import { failureText } from "../common/failureText";
 import { Modal } from "./Modal";
 import { renameSelectionRange, validateNodeName, type NodeNameKind } from "./nodeName";
 
-export interface RenameDialogProps {
-  open: boolean;
+// What a menu asks the rename dialog for.
+export interface RenameRequest {
   title: string;
   initialName: string;
   kind: NodeNameKind;
-  onClose: () => void;
   onRename: (name: string) => Promise<unknown>;
 }
 
@@ -17,12 +17,15 @@ const descriptions: Record<NodeNameKind, string> = {
   directory: "修改真实本地文件夹名称，内部文件保持不变。",
 };
 
-// Each opening mounts the form afresh: the initial name, no error, not busy.
-export function RenameDialog({ open, ...props }: RenameDialogProps) {
-  return open ? <RenameForm {...props} /> : null;
+// The rename dialog of one pane: `openRename` shows it for a request, `renameDialog` goes into the
+// pane. Each opening mounts the form afresh: the initial name, no error, not busy.
+export function useRenameDialog(): { openRename: (request: RenameRequest) => void; renameDialog: ReactElement | null } {
+  const [request, setRequest] = useState<RenameRequest | null>(null);
+  const renameDialog = request && <RenameForm {...request} onClose={() => setRequest(null)} />;
+  return { openRename: setRequest, renameDialog };
 }
 
-function RenameForm({ title, initialName, kind, onClose, onRename }: Omit<RenameDialogProps, "open">) {
+function RenameForm({ title, initialName, kind, onClose, onRename }: RenameRequest & { onClose: () => void }) {
   const [name, setName] = useState(initialName);
   const [error, setError] = useState("");
   const [busy, setBusy] = useState(false);

@@ -1,16 +1,15 @@
 import { useState } from "react";
 import { Ellipsis } from "lucide-react";
 import type { FileEntry } from "../../data/fileKinds";
-import { RenameDialog } from "../dialogs/RenameDialog";
+import { useRenameDialog } from "../dialogs/RenameDialog";
 import { fileCardMenu } from "../fileList/fileCardMenu";
 import { NodeContextMenu } from "../menus/NodeContextMenu";
-import type { RenameRequest } from "../sidebar/sidebarMenus";
 import { startOrganize } from "./markdownOrganize";
 
 // "更多": what can be done with the open file, as its card's menu offers it, plus the clean-up.
 export function EditorMoreMenu({ file, cleanUpBusy }: { file: FileEntry | null; cleanUpBusy: boolean }) {
   const [at, setAt] = useState<{ x: number; y: number } | null>(null);
-  const [rename, setRename] = useState<RenameRequest | null>(null);
+  const { openRename, renameDialog } = useRenameDialog();
   const canCleanUp = file?.kind === "markdown" && !cleanUpBusy;
   return (
     <>
@@ -31,21 +30,14 @@ export function EditorMoreMenu({ file, cleanUpBusy }: { file: FileEntry | null; 
       </button>
       {file && at && (
         <NodeContextMenu
-          {...fileCardMenu(file, setRename)}
+          {...fileCardMenu(file, openRename)}
           onCleanUp={canCleanUp ? () => void startOrganize(file) : undefined}
           x={at.x}
           y={at.y}
           onClose={() => setAt(null)}
         />
       )}
-      <RenameDialog
-        open={rename !== null}
-        title={rename?.title ?? ""}
-        initialName={rename?.initialName ?? ""}
-        kind="file"
-        onRename={rename?.onRename ?? (async () => undefined)}
-        onClose={() => setRename(null)}
-      />
+      {renameDialog}
     </>
   );
 }

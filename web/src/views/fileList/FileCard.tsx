@@ -3,6 +3,7 @@ import type { KeyboardEvent, MouseEvent } from "react";
 import { Folder, Pin } from "lucide-react";
 import { type FileEntry, noteTitle } from "../../data/fileKinds";
 import type { FilePreviewPayload } from "../../data/records";
+import { endCardDrag, startCardDrag } from "../common/cardDrag";
 import { formatCardDateTime, formatRelativeTime } from "./cardTimes";
 
 export type PreviewStatus = "idle" | "loading" | "loaded" | "error";
@@ -45,6 +46,9 @@ export const FileCard = memo(function FileCard({
       data-file-id={file.id}
       style={{ top }}
       tabIndex={0}
+      draggable
+      onDragStart={(event) => startCardDrag(file, event)}
+      onDragEnd={endCardDrag}
       onClick={() => onOpen(file)}
       onKeyDown={(event) => onKeyDown(file, event)}
       onMouseDown={(event) => {

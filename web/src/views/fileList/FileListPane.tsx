@@ -11,10 +11,9 @@ import { ALL_FILES_ID, RECENTLY_DELETED_ID, type WorkspaceFolder } from "../../d
 import { requestOpenFileById } from "../common/openRequests";
 import { allFileEntries, folderFileEntries, selectedFolderNode } from "../common/workspaceFiles";
 import { announceSearchOpen } from "../documentFind/searchOpenRequest";
-import { RenameDialog } from "../dialogs/RenameDialog";
+import { useRenameDialog } from "../dialogs/RenameDialog";
 import { NodeContextMenu, takeContextMenuEvent, type NodeContextMenuProps } from "../menus/NodeContextMenu";
 import { DeletedList } from "../recentlyDeleted/DeletedList";
-import type { RenameRequest } from "../sidebar/sidebarMenus";
 import { fileCardMenu } from "./fileCardMenu";
 import { FileCardList, type FileCardListHandle } from "./FileCardList";
 import { FileListHeader } from "./FileListHeader";
@@ -50,7 +49,7 @@ export function FileListPane() {
   const deletedCount = useStore(recentlyDeletedStore, (state) => state.recentlyDeletedFiles.length);
   const [sortOpen, setSortOpen] = useState(false);
   const [menu, setMenu] = useState<NodeContextMenuProps | null>(null);
-  const [rename, setRename] = useState<RenameRequest | null>(null);
+  const { openRename, renameDialog } = useRenameDialog();
   const list = useRef<FileCardListHandle>(null);
 
   const inRecentlyDeleted = activeFolderId === RECENTLY_DELETED_ID;
@@ -93,13 +92,16 @@ export function FileListPane() {
     [],
   );
 
-  const onRename = useCallback((file: FileEntry) => fileCardMenu(file, setRename).onRename?.(), []);
-  const onMoveToRecentlyDeleted = useCallback((file: FileEntry) => fileCardMenu(file, setRename).onDelete?.(), []);
+  const onRename = useCallback((file: FileEntry) => fileCardMenu(file, openRename).onRename?.(), [openRename]);
+  const onMoveToRecentlyDeleted = useCallback((file: FileEntry) => fileCardMenu(file, openRename).onDelete?.(), [openRename]);
 
-  const onContextMenu = useCallback((file: FileEntry, event: MouseEvent) => {
-    takeContextMenuEvent(event);
-    setMenu({ ...fileCardMenu(file, setRename), x: event.clientX, y: event.clientY, onClose: () => setMenu(null) });
-  }, []);
+  const onContextMenu = useCallback(
+    (file: FileEntry, event: MouseEvent) => {
+      takeContextMenuEvent(event);
+      setMenu({ ...fileCardMenu(file, openRename), x: event.clientX, y: event.clientY, onClose: () => setMenu(null) });
+    },
+    [openRename],
+  );
 
   return (
     <section className="file-list-pane" onPointerEnter={pacing.onPointerEnter} onPointerLeave={pacing.onPointerLeave}>
@@ -128,14 +130,7 @@ export function FileListPane() {
         </>
       )}
       {menu && <NodeContextMenu {...menu} />}
-      <RenameDialog
-        open={rename !== null}
-        title={rename?.title ?? ""}
-        initialName={rename?.initialName ?? ""}
-        kind="file"
-        onRename={rename?.onRename ?? (async () => undefined)}
-        onClose={() => setRename(null)}
-      />
+      {renameDialog}
     </section>
   );
 }

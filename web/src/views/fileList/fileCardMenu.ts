@@ -1,10 +1,7 @@
 import type { FileEntry } from "../../data/fileKinds";
-import { openDocumentStore } from "../../data/openDocumentStore";
-import { workspaceStore } from "../../data/workspaceStore";
-import { duplicateWithToast, pinLabelFor, revealInFileManager, togglePinWithToast } from "../common/fileActions";
-import { requestOpenFileById } from "../common/openRequests";
+import { duplicateWithToast, fileRenameRequest, pinLabelFor, revealInFileManager, togglePinWithToast } from "../common/fileActions";
 import { moveFileEntryToRecentlyDeleted } from "../common/recentlyDeletedMoves";
-import type { RenameRequest } from "../sidebar/sidebarMenus";
+import type { RenameRequest } from "../dialogs/RenameDialog";
 import type { MenuRequest } from "../sidebar/sidebarMenus";
 import { showToast } from "../shell/toast";
 
@@ -18,21 +15,7 @@ export function fileCardMenu(file: FileEntry, openRename: (request: RenameReques
     onDuplicate: () => void duplicateWithToast(file),
     pinLabel: pinLabelFor(file),
     onTogglePin: () => void togglePinWithToast(file),
-    onRename: () =>
-      openRename({
-        title: "重命名文件",
-        initialName: file.name,
-        kind: "file",
-        onRename: async (name) => {
-          const wasOpen = openDocumentStore.getState().activeFileId === file.id;
-          const newId = await workspaceStore.getState().renameFile(file.path, name);
-          if (wasOpen) {
-            openDocumentStore.getState().removeContent(file.id);
-            await requestOpenFileById(newId);
-          }
-          showToast("已重命名文件");
-        },
-      }),
+    onRename: () => openRename(fileRenameRequest(file)),
     deleteLabel: "移到最近删除",
     onDelete: () => void moveFileEntryToRecentlyDeleted(file),
   };

@@ -87,6 +87,7 @@ export function FolderTree({ root, scroller, actions }: FolderTreeProps) {
         <TreeRow
           key={row.node.id}
           node={row.node}
+          rootId={root.id}
           depth={row.depth}
           top={(start + offset) * treeRowHeight}
           active={row.node.kind === "directory" ? row.node.id === activeFolderId : row.node.id === activeFileId}

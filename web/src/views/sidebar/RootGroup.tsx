@@ -6,6 +6,7 @@ import { openDocumentStore } from "../../data/openDocumentStore";
 import { treeExpansionStore } from "../../data/treeExpansionStore";
 import { workspaceStore } from "../../data/workspaceStore";
 import type { WorkspaceFolder } from "../../data/workspaceTree";
+import { useFolderDropTarget } from "../common/cardDrag";
 import { takeContextMenuEvent } from "../menus/NodeContextMenu";
 import { FolderTree } from "./FolderTree";
 import type { SidebarActions } from "./sidebarMenus";
@@ -32,6 +33,7 @@ export function RootGroup({ root, scroller, actions, drag, onRootPointerDown, is
   const expanded = useStore(treeExpansionStore, (state) => state.expandedRootIds.has(root.id));
   const active = useStore(workspaceStore, (state) => state.activeFolderId === root.id);
   const count = cachedFileCounts(root.tree ?? []).total;
+  const { isDropTarget, dropProps } = useFolderDropTarget(root.id, root);
 
   const select = () => {
     if (isSwallowedClick()) return;
@@ -48,8 +50,9 @@ export function RootGroup({ root, scroller, actions, drag, onRootPointerDown, is
   return (
     <div className={`root-group${dragClasses(root.id, drag)}`} data-root-folder-id={root.id}>
       <div
-        className={`sidebar-row root-row${active ? " is-active" : ""}${root.loadError ? " is-unavailable" : ""}`}
+        className={`sidebar-row root-row${active ? " is-active" : ""}${root.loadError ? " is-unavailable" : ""}${isDropTarget ? " is-drop-target" : ""}`}
         onContextMenu={openMenu}
+        {...dropProps}
         onPointerDown={(event) => {
           if (!(event.target as Element).closest(".row-more, .root-toggle")) onRootPointerDown(root.id, event);
         }}

@@ -5,7 +5,7 @@ import { commandClient } from "../../data/commandClient";
 import { workspaceStore } from "../../data/workspaceStore";
 import { rootsInOrder } from "../common/workspaceFiles";
 import { NewRootFolderDialog } from "../dialogs/NewRootFolderDialog";
-import { RenameDialog } from "../dialogs/RenameDialog";
+import { useRenameDialog } from "../dialogs/RenameDialog";
 import { NodeContextMenu, type NodeContextMenuProps } from "../menus/NodeContextMenu";
 import { movedIndex } from "../shell/shortcuts";
 import { RecentlyDeletedEntry } from "../recentlyDeleted/RecentlyDeletedEntry";
@@ -14,7 +14,7 @@ import { createRootFolderWithToast } from "./rootFolderCreation";
 import { RootGroup } from "./RootGroup";
 import { SettingsNotice } from "./SettingsNotice";
 import { SidebarHeader } from "./SidebarHeader";
-import type { RenameRequest, SidebarActions } from "./sidebarMenus";
+import type { SidebarActions } from "./sidebarMenus";
 import { useRootReorder } from "./useRootReorder";
 
 const rowSelector = ".sidebar-row-main, .recently-deleted-entry, .tree-row-main";
@@ -35,7 +35,7 @@ export function RootSidebar() {
   const roots = useMemo(() => rootsInOrder(folders), [folders]);
   const scroller = useRef<HTMLDivElement>(null);
   const [menu, setMenu] = useState<NodeContextMenuProps | null>(null);
-  const [rename, setRename] = useState<RenameRequest | null>(null);
+  const { openRename, renameDialog } = useRenameDialog();
   const [newRootOpen, setNewRootOpen] = useState(false);
   const { drag, onRootPointerDown, isSwallowedClick } = useRootReorder();
 
@@ -43,10 +43,10 @@ export function RootSidebar() {
   const actions = useMemo<SidebarActions>(
     () => ({
       openMenu: (at, request) => setMenu({ ...request, x: at.clientX, y: at.clientY, onClose: closeMenu }),
-      openRename: setRename,
+      openRename,
       openNewRootFolder: () => setNewRootOpen(true),
     }),
-    [closeMenu],
+    [closeMenu, openRename],
   );
 
   return (
@@ -69,14 +69,7 @@ export function RootSidebar() {
         <RecentlyDeletedEntry />
       </div>
       {menu && <NodeContextMenu {...menu} />}
-      <RenameDialog
-        open={rename !== null}
-        title={rename?.title ?? ""}
-        initialName={rename?.initialName ?? ""}
-        kind={rename?.kind ?? "file"}
-        onRename={rename?.onRename ?? (async () => undefined)}
-        onClose={() => setRename(null)}
-      />
+      {renameDialog}
       <NewRootFolderDialog
         open={newRootOpen}
         onClose={() => setNewRootOpen(false)}

@@ -3,6 +3,7 @@ import type { KeyboardEvent, MouseEvent } from "react";
 import { ChevronDown, ChevronRight, Ellipsis, File, FileCode2, FileImage, Folder, FolderOpen } from "lucide-react";
 import { fileExtension } from "../../data/fileKinds";
 import type { FileTreeNode } from "../../data/records";
+import { useFolderDropTarget } from "../common/cardDrag";
 
 const imageExtensions = new Set(["png", "jpg", "jpeg", "webp", "gif", "svg"]);
 const plainExtensions = new Set(["md", "markdown", "txt"]);
@@ -15,6 +16,7 @@ function FileIcon({ name }: { name: string }) {
 
 interface TreeRowProps {
   node: FileTreeNode;
+  rootId: string;
   depth: number;
   active: boolean;
   expanded: boolean;
@@ -25,14 +27,16 @@ interface TreeRowProps {
   onMenu: (node: FileTreeNode, event: MouseEvent) => void;
 }
 
-export const TreeRow = memo(function TreeRow({ node, depth, active, expanded, count, top, onClick, onKeyDown, onMenu }: TreeRowProps) {
+export const TreeRow = memo(function TreeRow({ node, rootId, depth, active, expanded, count, top, onClick, onKeyDown, onMenu }: TreeRowProps) {
   const isDirectory = node.kind === "directory";
   const indent = (isDirectory ? 10 : 27) + 14 * depth;
+  const { isDropTarget, dropProps } = useFolderDropTarget(rootId, node);
   return (
     <div
-      className={`tree-row ${isDirectory ? "tree-directory" : "tree-file"}${active ? " is-active" : ""}`}
+      className={`tree-row ${isDirectory ? "tree-directory" : "tree-file"}${active ? " is-active" : ""}${isDropTarget ? " is-drop-target" : ""}`}
       style={{ top, paddingLeft: indent }}
       onContextMenu={(event) => onMenu(node, event)}
+      {...(isDirectory && dropProps)}
     >
       <button
         type="button"

@@ -1,9 +1,8 @@
 import type { NodeContextMenuProps } from "../menus/NodeContextMenu";
-import type { RenameDialogProps } from "../dialogs/RenameDialog";
+import type { RenameRequest } from "../dialogs/RenameDialog";
 
 // What a row asks of the sidebar: a menu at the pointer, or the rename dialog.
 export type MenuRequest = Omit<NodeContextMenuProps, "x" | "y" | "onClose">;
-export type RenameRequest = Pick<RenameDialogProps, "title" | "initialName" | "kind" | "onRename">;
 
 export interface SidebarActions {
   openMenu: (at: { clientX: number; clientY: number }, menu: MenuRequest) => void;

@@ -1,4 +1,3 @@
-import { openDocumentStore } from "../../data/openDocumentStore";
 import type { FileTreeNode } from "../../data/records";
 import { workspaceStore } from "../../data/workspaceStore";
 import type { WorkspaceFolder } from "../../data/workspaceTree";
@@ -6,11 +5,12 @@ import {
   createFolderWithToast,
   createNoteWithToast,
   duplicateWithToast,
+  fileRenameRequest,
   pinLabelFor,
   revealInFileManager,
   togglePinWithToast,
 } from "../common/fileActions";
-import { hasBlankPendingNote, pendingNoteTitle, requestOpenFileById } from "../common/openRequests";
+import { hasBlankPendingNote, pendingNoteTitle } from "../common/openRequests";
 import { moveTreeNodeToRecentlyDeleted } from "../common/recentlyDeletedMoves";
 import { showToast } from "../shell/toast";
 import type { MenuRequest, SidebarActions } from "./sidebarMenus";
@@ -63,18 +63,7 @@ export function fileMenu(node: FileTreeNode, root: WorkspaceFolder, actions: Sid
     onDuplicate: () => void duplicateWithToast({ id: node.id, rootFolderId: root.id }),
     pinLabel: pinLabelFor(node),
     onTogglePin: () => void togglePinWithToast(node),
-    onRename: () =>
-      actions.openRename({
-        title: "重命名文件",
-        initialName: node.name,
-        kind: "file",
-        onRename: async (name) => {
-          const wasOpen = openDocumentStore.getState().activeFileId === node.id;
-          const newId = await workspaceStore.getState().renameFile(node.path, name);
-          if (wasOpen) await requestOpenFileById(newId);
-          showToast("已重命名文件");
-        },
-      }),
+    onRename: () => actions.openRename(fileRenameRequest(node)),
     deleteLabel: "移到最近删除",
     onDelete: () => void moveTreeNodeToRecentlyDeleted(node),
   };
