@@ -28,7 +28,7 @@ TEST(Records, WriteEveryKeyInOrderWithNullForAbsentValues)
         { to_json(deleted), R"({"id":"trash_1","name":"a.md","kind":"file","originalPath":"/r/a.md","trashPath":"/r/.quillora-trash/x",)"
                             R"("deletedAt":"2025-01-01T00:00:00.5+00:00","originalCreatedAt":null,"originalUpdatedAt":null,"extension":"md"})" },
         { to_json(SaveResult { true, "2025-01-01T00:00:00+00:00", std::nullopt }),
-            R"({"ok":true,"savedAt":"2025-01-01T00:00:00+00:00","updatedAt":null})" },
+            R"({"ok":true,"savedAt":"2025-01-01T00:00:00+00:00","updatedAt":null,"backupPath":null,"recreated":false})" },
         { to_json(FileChunkResult { "/a", 0, 3, "abc", true, std::nullopt, std::nullopt, 3 }),
             R"({"path":"/a","startByte":0,"endByte":3,"text":"abc","eof":true,"createdAt":null,"updatedAt":null,"sizeBytes":3})" },
         { to_json(FilePreviewPayload { "/a", "T", "S", std::nullopt, std::nullopt }),
