@@ -109,10 +109,17 @@ function atGroupEdge($pos: ReturnType<Node["resolve"]>, side: -1 | 1): boolean {
   return $pos.parentOffset === (side < 0 ? 0 : $pos.parent.content.size);
 }
 
+// A shortcut that may wrap or lift the selected blocks (a list, a quote, a heading), or Tab in a
+// list; not copying, selecting, undoing or searching, which change no blocks.
+const mayRestructure = (event: KeyboardEvent) =>
+  event.key === "Tab" || ((event.ctrlKey || event.metaKey || event.altKey) && event.key.length === 1 && !/^[acfvxyz]$/i.test(event.key));
+
 // The range a key about to run may join blocks across, or null when it cannot cross a group edge.
-function rangeAcrossGroups(state: EditorState, key: string): [number, number] | null {
+// Typing over or deleting a selection needs no help: replacing a range joins what is left of it.
+function rangeAcrossGroups(state: EditorState, event: KeyboardEvent): [number, number] | null {
   const { $from, $to, from, to, empty } = state.selection;
-  if (!empty) return spansGroups(state.doc, from, to) ? [from, to] : null;
+  const { key } = event;
+  if (!empty) return mayRestructure(event) && spansGroups(state.doc, from, to) ? [from, to] : null;
   if (key === "Backspace" && atGroupEdge($from, -1) && $from.index(0) > 0) return [$from.before(1) - 1, $from.pos];
   if (key === "Delete" && atGroupEdge($to, 1) && $to.index(0) < state.doc.childCount - 1) return [$to.pos, $to.after(1) + 1];
   return null;
@@ -123,7 +130,7 @@ function rangeAcrossGroups(state: EditorState, key: string): [number, number] | 
 // neighbours, as they look. Returns false: the key itself is left to the editor.
 export function joinGroupsForKey(view: EditorView, event: KeyboardEvent): boolean {
   if (view.composing) return false;
-  const range = rangeAcrossGroups(view.state, event.key);
+  const range = rangeAcrossGroups(view.state, event);
   if (range) view.dispatch(joinGroupsBetween(view.state.tr, ...range));
   return false;
 }
