@@ -128,6 +128,45 @@ describe("editing a note", () => {
     });
   });
 
+  test("in a long note, blocks either side of where the editor groups them act as neighbours", async (t) => {
+    const paragraphs = Array.from({ length: 200 }, (_, index) => `第${index + 1}段。`);
+    const serve = await servedWorkspace(t, { "Notes/long.md": `${paragraphs.join("\n\n")}\n` });
+    const note = path.join(serve.workspace, "Notes", "long.md");
+    await withPage(t, chromium.context, async (page) => {
+      await openNote(page, serve, "long");
+      const edges = await page.locator(".editor-block-group").evaluateAll((groups) => groups.map((group) => [group.firstElementChild.textContent, group.lastElementChild.textContent]));
+      assert.ok(edges.length >= 4, "the note is drawn in several groups");
+      const [[, lastOfFirst], [firstOfSecond, lastOfSecond], [firstOfThird, lastOfThird], [firstOfFourth]] = edges;
+      const paragraph = (text) => page.locator(".ProseMirror p", { hasText: text }).filter({ hasText: new RegExp(`^${text}$`) });
+      // A selection across the edge wrapped in a list by its key.
+      await paragraph(lastOfFirst).scrollIntoViewIfNeeded();
+      await clickAfterCharacter(page, lastOfFirst, 0);
+      await page.keyboard.down("Shift");
+      await clickAfterCharacter(page, firstOfSecond, 0);
+      await page.keyboard.up("Shift");
+      await page.keyboard.press("Control+Alt+8");
+      // Backspace at the start of a group's first paragraph joins it to the paragraph before.
+      await paragraph(firstOfThird).scrollIntoViewIfNeeded();
+      await clickAfterCharacter(page, firstOfThird, 0);
+      await page.keyboard.press("ArrowLeft");
+      await page.keyboard.press("Backspace");
+      // A selection across an edge deleted: what is left of the two paragraphs is one.
+      await paragraph(lastOfThird).scrollIntoViewIfNeeded();
+      await clickAfterCharacter(page, lastOfThird, lastOfThird.length - 2);
+      await page.keyboard.down("Shift");
+      await clickAfterCharacter(page, firstOfFourth, firstOfFourth.length - 2);
+      await page.keyboard.up("Shift");
+      await page.keyboard.press("Delete");
+      await eventually(async () => !(await readFile(note, "utf8")).includes(firstOfFourth), "the last edit on disk", 15_000);
+      const saved = await readFile(note, "utf8");
+      assert.ok(saved.includes(`${lastOfSecond}${firstOfThird}`), saved);
+      // Both in the one list (as one item or two, as the library wraps them).
+      assert.match(saved, new RegExp(`^[-*] ${lastOfFirst}\n(?:[ \t]*\n)?(?:[-*]|[ \t]+) *${firstOfSecond}$`, "m"), saved);
+      assert.ok(saved.includes(`${lastOfThird}\n\n${paragraphs[paragraphs.indexOf(firstOfFourth) + 1]}`) && !saved.includes(firstOfFourth), saved);
+      assert.equal(saved.match(/第\d+段。/g)?.length, 199, "every other paragraph");
+    });
+  });
+
   test("the toolbar's bold, colour and template reach the disk", async (t) => {
     const serve = await servedWorkspace(t, { "Notes/note.md": "# 标题\n\n甲乙丙丁\n" });
     const note = path.join(serve.workspace, "Notes", "note.md");

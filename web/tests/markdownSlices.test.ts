@@ -1,6 +1,7 @@
 // A long note is cut into slices that parse to the same document as the whole note, and the editor
 // built slice by slice holds the whole note, always reports all of it, and keeps slices out of undo.
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { documentOf, topBlocks } from "../src/editor/blockGroups";
 import { markdownSlices } from "../src/editor/markdownSlices";
 import { openMarkdownSource } from "../src/editor/markdownSource";
 import { type MilkdownEditorHandle, createMilkdownEditor } from "../src/editor/milkdownEditor";
@@ -52,7 +53,7 @@ describe("cutting a note into slices", { timeout: 60_000 }, () => {
     expect(slices.length > 1).toBe(cuttable);
     const editor = await editorFor("");
     const whole = editor.parse(text);
-    const joined = whole.copy(whole.type.schema.nodes.doc.create(null, slices.flatMap((slice) => editor.parse(slice).content.content)).content);
+    const joined = documentOf(whole.type, slices.flatMap((slice) => topBlocks(editor.parse(slice))));
     expect(joined.eq(whole)).toBe(true);
   });
 

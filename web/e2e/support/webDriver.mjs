@@ -1,7 +1,8 @@
 // The desktop window driven over WebDriver by Debian's WebKitWebDriver, under Xvfb. The window
-// opts in with --automation; input is sent as DOM events, since the GTK 4 port simulates none.
-import { spawn, spawnSync } from "node:child_process";
-import { accessSync, constants } from "node:fs";
+// opts in with --automation; input is sent as DOM events, since the GTK 4 port simulates none, or
+// as real X input with xdotool.
+import { execFileSync, spawn, spawnSync } from "node:child_process";
+import { accessSync, constants, readFileSync, readdirSync } from "node:fs";
 import { mkdir, mkdtemp, realpath, rm, writeFile } from "node:fs/promises";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -37,6 +38,26 @@ async function request(base, method, route, body) {
   const answer = await response.json();
   if (!response.ok) throw new Error(`${method} ${route}: ${JSON.stringify(answer.value ?? answer)}`);
   return answer.value;
+}
+
+// The X display and authority xvfb-run (process `runner`) gave the driver it started.
+function xvfbEnvironment(runner) {
+  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    try {
+      if (!new RegExp(`^PPid:\\s+${runner}$`, "m").test(readFileSync(`/proc/${pid}/status`, "utf8"))) continue;
+      if (!readFileSync(`/proc/${pid}/cmdline`, "utf8").startsWith(webDriverBinary)) continue;
+      const env = Object.fromEntries(
+        readFileSync(`/proc/${pid}/environ`, "utf8")
+          .split("\0")
+          .filter((entry) => entry.includes("="))
+          .map((entry) => [entry.slice(0, entry.indexOf("=")), entry.slice(entry.indexOf("=") + 1)]),
+      );
+      if (env.DISPLAY) return { DISPLAY: env.DISPLAY, XAUTHORITY: env.XAUTHORITY ?? "" };
+    } catch {
+      // A process that ended meanwhile.
+    }
+  }
+  throw new Error("no X display found for the window");
 }
 
 // A throwaway home for one window: HOME and the XDG folders in a temp folder, the settings file
@@ -122,6 +143,9 @@ export async function startDesktopWindow({ settings, notes = {}, configFiles, en
         await mkdir(path.dirname(file), { recursive: true });
         await writeFile(file, Buffer.from(png, "base64"));
       },
+      // Real X input on the window's display (keys and clicks as a user makes them): `xdotool` with
+      // these arguments.
+      xdotool: (...args) => execFileSync("xdotool", args, { env: { ...process.env, ...xvfbEnvironment(driver.pid) } }).toString(),
       // Sizes the window's outer frame, as a user dragging its corner would.
       setWindowSize: (width, height) => request(base_url, "POST", `${route}/window/rect`, { width, height }),
       // Closes the window the way the user does; the driver process stays for stop().

@@ -1,10 +1,11 @@
 // The toolbar's commands on the WYSIWYG editor, mapped to the editor library's command registry.
 import type { Editor } from "@milkdown/kit/core";
 import { editorViewCtx, parserCtx, schemaCtx } from "@milkdown/kit/core";
-import { Slice } from "@milkdown/kit/prose/model";
+import { Fragment, Slice } from "@milkdown/kit/prose/model";
 import { type Selection, TextSelection } from "@milkdown/kit/prose/state";
 import type { EditorView } from "@milkdown/kit/prose/view";
 import { callCommand } from "@milkdown/kit/utils";
+import { joinGroupsInSelection, topBlocks } from "./blockGroups";
 import { type EditorCommandApi, type FormattingCommand, imageAltText, linkAddressOf, linkPlaceholderText } from "./editorCommands";
 import { highlightNodeType } from "./highlightSpanTransform";
 
@@ -17,14 +18,16 @@ export function createMilkdownCommandApi(editor: Editor, afterCommand: () => voi
 
   const restoreSelection = (target: EditorView) => {
     target.focus();
-    if (!remembered || remembered.eq(target.state.selection)) return;
-    try {
-      const restored = TextSelection.create(target.state.doc, remembered.from, remembered.to);
-      target.dispatch(target.state.tr.setSelection(restored));
-    } catch {
-      // The document changed under the remembered selection.
-      remembered = null;
+    if (remembered && !remembered.eq(target.state.selection)) {
+      try {
+        const restored = TextSelection.create(target.state.doc, remembered.from, remembered.to);
+        target.dispatch(target.state.tr.setSelection(restored));
+      } catch {
+        // The document changed under the remembered selection.
+        remembered = null;
+      }
     }
+    joinGroupsInSelection(target.state, target.dispatch);
   };
 
   const finish = <T,>(target: EditorView, result: T) => {
@@ -38,7 +41,7 @@ export function createMilkdownCommandApi(editor: Editor, afterCommand: () => voi
     const doc = editor.ctx.get(parserCtx)(markdown);
     const { selection } = target.state;
     const open = selection.content();
-    target.dispatch(target.state.tr.replaceSelection(new Slice(doc.content, open.openStart, open.openEnd)));
+    target.dispatch(target.state.tr.replaceSelection(new Slice(Fragment.from(topBlocks(doc)), open.openStart, open.openEnd)));
   };
 
   const toggleEmphasis = (target: EditorView) => {

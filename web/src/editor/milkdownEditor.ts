@@ -9,7 +9,7 @@ import type { MilkdownPlugin } from "@milkdown/kit/ctx";
 import { listener } from "@milkdown/kit/plugin/listener";
 import { trailingConfig } from "@milkdown/kit/plugin/trailing";
 import { syncHeadingIdPlugin } from "@milkdown/kit/preset/commonmark";
-import { Fragment, type Node } from "@milkdown/kit/prose/model";
+import type { Node } from "@milkdown/kit/prose/model";
 import { TextSelection } from "@milkdown/kit/prose/state";
 import type { EditorView } from "@milkdown/kit/prose/view";
 import type { Root } from "mdast";
@@ -17,6 +17,7 @@ import "@milkdown/crepe/theme/common/prosemirror.css";
 import "@milkdown/crepe/theme/common/cursor.css";
 import "@milkdown/crepe/theme/common/image-block.css";
 import "@milkdown/crepe/theme/common/table.css";
+import { blockGroups, documentOf, groupedSlice, joinGroupsForKey, topBlocks } from "./blockGroups";
 import { caretPositionForRequest, repaintCaret } from "./caretPlacement";
 import type { EditorCommandApi, EnterEditRequest } from "./editorCommands";
 import { highlightMarkOutermost, highlightMarkSchema, highlightRemarkPlugin, printHighlight } from "./highlightMark";
@@ -97,6 +98,12 @@ function buildEditor(options: MilkdownEditorOptions, firstSlice: string, changes
         // The pane keeps the scroll position; the view never scrolls itself to the caret.
         handleScrollToSelection: () => true,
         handleDOMEvents: Object.fromEntries(caretRepaintEvents.map((name) => [name, repaint])),
+        handleKeyDown: joinGroupsForKey,
+        // Ahead of the library's clipboard plugin, whose printer is handed blocks as it expects.
+        clipboardTextSerializer: (slice, view) => {
+          const library = view.state.plugins.find((plugin) => plugin.props.clipboardTextSerializer);
+          return library?.props.clipboardTextSerializer?.call(library, groupedSlice(slice, view.state.schema), view) ?? "";
+        },
       }));
       ctx.update(remarkStringifyOptionsCtx, (previous) => ({
         ...previous,
@@ -113,9 +120,10 @@ function buildEditor(options: MilkdownEditorOptions, firstSlice: string, changes
       // not after a slice of it.
       ctx.update(trailingConfig.key, (previous) => ({
         ...previous,
-        shouldAppend: (lastNode, state) => !isLoading() && previous.shouldAppend(lastNode, state),
+        shouldAppend: (lastGroup, state) => !isLoading() && previous.shouldAppend(lastGroup?.lastChild ?? null, state),
       }));
     })
+    .use(blockGroups)
     .use(highlightRemarkPlugin)
     .use(highlightMarkSchema)
     .use(highlightMarkOutermost)
@@ -157,7 +165,7 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
   const fileBlocks = sourceBlocks(
     options.source,
     (markdown) => builder.editor.ctx.get(remarkCtx).parse(markdown),
-    (node) => serialize(node.type.schema.topNodeType.create(null, node)),
+    (node) => serialize(documentOf(node.type.schema.topNodeType, [node])),
   );
   // Slices of the note going in are no edit of the user's.
   let appending = false;
@@ -175,19 +183,19 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
   // Appends slices for up to `taskBudgetMs` after the document's end, outside the undo history.
   const appendSlices = () => {
     const start = performance.now();
-    const nodes: Node[] = [];
+    const groups: Node[] = [];
     do {
       const slice = pendingSlices.shift()!;
-      const sliceNodes = parse(slice).content.content;
-      fileBlocks.addSlice(slice, sliceNodes);
-      nodes.push(...sliceNodes);
+      const parsed = parse(slice);
+      fileBlocks.addSlice(slice, topBlocks(parsed));
+      parsed.forEach((group) => groups.push(group));
     } while (pendingSlices.length > 0 && performance.now() - start < taskBudgetMs);
     const target = view();
     if (target.state.doc !== builtDoc) editedWhileLoading = true;
     const { tr } = target.state;
     appending = true;
     try {
-      target.dispatch(tr.insert(tr.doc.content.size, Fragment.from(nodes)).setMeta("addToHistory", false));
+      target.dispatch(tr.insert(tr.doc.content.size, groups).setMeta("addToHistory", false));
     } finally {
       appending = false;
     }
@@ -211,7 +219,7 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
       await builder.create();
       builtDoc = view().state.doc;
       stopAltTexts = showAltTextForMissingImages(options.host, altTextOf(view));
-      fileBlocks.addSlice(firstSlice, builtDoc.content.content);
+      fileBlocks.addSlice(firstSlice, topBlocks(builtDoc));
       if (pendingSlices.length === 0) markLoaded();
       else void loadRest();
     },

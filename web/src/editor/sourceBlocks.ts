@@ -2,6 +2,7 @@
 // was read from, so that a save writes the untouched ones back as they were (see markdownSource).
 import type { Root } from "mdast";
 import type { Node } from "@milkdown/kit/prose/model";
+import { topBlocks } from "./blockGroups";
 import { type EditorBlock, type MarkdownSource, type SourceBlock, composeMarkdown } from "./markdownSource";
 
 export interface SourceBlocks {
@@ -98,8 +99,7 @@ export function sourceBlocks(source: MarkdownSource, parseTree: (markdown: strin
     },
     fileText: (doc) => {
       const original = slices.flatMap((slice) => (slice.blocks ??= blocksOf(slice)));
-      const current: EditorBlock[] = [];
-      doc.forEach((node) => current.push(blockOf(node)));
+      const current = topBlocks(doc).map(blockOf);
       return composeMarkdown(source, original, current);
     },
   };

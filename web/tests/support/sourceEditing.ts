@@ -28,7 +28,7 @@ export async function openNote(fileText: string): Promise<OpenedNote> {
   await editor.loaded;
   return {
     editor,
-    blocks: () => Array.from(host.querySelector(".ProseMirror")?.children ?? []),
+    blocks: () => Array.from(host.querySelectorAll(".ProseMirror > .editor-block-group > *")),
     typeBefore: (words, typed) => {
       editor.placeCaret({ clientX: 0, clientY: 0, textSnippet: words, textAfter: words });
       editor.api().insertText(typed);

@@ -1,0 +1,153 @@
+// The document holds its top-level blocks in runs of up to `blocksPerGroup`, each drawn as a plain
+// wrapper element. Without them every key makes the browser walk all blocks of a long note to lay
+// it out again; with them it walks the runs and the blocks of one run. The runs are invisible: they
+// take no space, are never printed to Markdown, and the keys that join blocks join across them.
+import type { MilkdownPlugin } from "@milkdown/kit/ctx";
+import { Fragment, type Node, type NodeType, type Schema, Slice } from "@milkdown/kit/prose/model";
+import type { Command, EditorState, Transaction } from "@milkdown/kit/prose/state";
+import type { EditorView } from "@milkdown/kit/prose/view";
+import { $node } from "@milkdown/kit/utils";
+
+export const blockGroupName = "block_group";
+const blocksPerGroup = 64;
+
+const isGroup = (node: Node) => node.type.name === blockGroupName;
+
+// The document's top-level blocks, in order, whether or not they sit in groups.
+export function topBlocks(doc: Node | Fragment): Node[] {
+  const blocks: Node[] = [];
+  doc.forEach((child) => {
+    if (isGroup(child)) child.forEach((block) => blocks.push(block));
+    else blocks.push(child);
+  });
+  return blocks;
+}
+
+// A document of the given blocks, grouped as the parser groups them.
+export function documentOf(docType: NodeType, blocks: readonly Node[]): Node {
+  const group = docType.schema.nodes[blockGroupName];
+  const groups: Node[] = [];
+  for (let start = 0; start < blocks.length; start += blocksPerGroup) groups.push(group.create(null, blocks.slice(start, start + blocksPerGroup)));
+  return docType.create(null, groups);
+}
+
+const blockGroupSchema = $node(blockGroupName, () => ({
+  content: "block+",
+  toDOM: () => ["div", { class: "editor-block-group" }, 0],
+  // Never read from Markdown: the document's own parser makes the groups.
+  parseMarkdown: { match: () => false, runner: () => undefined },
+  toMarkdown: { match: (node) => isGroup(node), runner: (state, node) => void state.next(node.content) },
+}));
+
+// Replaces the library's document node, whose content is the blocks themselves.
+const groupedDocSchema = $node("doc", () => ({
+  content: `${blockGroupName}+`,
+  parseMarkdown: {
+    match: ({ type }) => type === "root",
+    runner: (state, node, type) => {
+      const group = type.schema.nodes[blockGroupName];
+      let closedGroups = 0;
+      state.openNode(type).openNode(group);
+      for (const child of node.children ?? []) {
+        // A new group only once the last one is full: so only the last can stay empty (after
+        // definitions, which make no block).
+        if ((state.top()?.content.length ?? 0) >= blocksPerGroup) {
+          state.closeNode().openNode(group);
+          closedGroups += 1;
+        }
+        state.next(child);
+      }
+      // An empty document keeps its group, which is then filled with an empty paragraph.
+      if (closedGroups > 0 && state.top()?.content.length === 0) state.close();
+    },
+  },
+  toMarkdown: {
+    match: (node) => node.type.name === "doc",
+    runner: (state, node) => {
+      state.openNode("root");
+      // The last empty paragraph is the typing area the editor keeps after a closing block, not
+      // content (as in the library's own document node).
+      const blocks = topBlocks(node);
+      const last = blocks[blocks.length - 1];
+      if (last?.type.name === "paragraph" && last.content.size === 0) blocks.pop();
+      state.next(Fragment.from(blocks));
+    },
+  },
+}));
+
+// The groups between the two ends of a range, joined into one: no command then meets a group edge
+// inside the range (wrapping the selection in a list, for one). Kept out of the undo history,
+// which has nothing to show for it.
+function joinGroupsBetween(tr: Transaction, from: number, to: number): Transaction {
+  const [first, last] = groupSpan(tr.doc, from, to);
+  for (let index = last; index > first; index -= 1) {
+    let boundary = 0;
+    for (let before = 0; before < index; before += 1) boundary += tr.doc.child(before).nodeSize;
+    tr.join(boundary);
+  }
+  return tr.setMeta("addToHistory", false);
+}
+
+// The indexes of the first and last group a range touches (a position between groups touches the
+// one after it at the start of the range, the one before it at the end).
+function groupSpan(doc: Node, from: number, to: number): [number, number] {
+  const $to = doc.resolve(to);
+  return [doc.resolve(from).index(0), $to.depth > 0 ? $to.index(0) : $to.index(0) - 1];
+}
+
+function spansGroups(doc: Node, from: number, to: number): boolean {
+  const [first, last] = groupSpan(doc, from, to);
+  return last > first;
+}
+
+// Whether nothing of its group lies before (side -1) or after (side 1) the position.
+function atGroupEdge($pos: ReturnType<Node["resolve"]>, side: -1 | 1): boolean {
+  if ($pos.depth < 1) return false;
+  for (let depth = 1; depth < $pos.depth; depth += 1) {
+    if ($pos.index(depth) !== (side < 0 ? 0 : $pos.node(depth).childCount - 1)) return false;
+  }
+  return $pos.parentOffset === (side < 0 ? 0 : $pos.parent.content.size);
+}
+
+// A shortcut that may wrap or lift the selected blocks (a list, a quote, a heading), or Tab in a
+// list; not copying, selecting, undoing or searching, which change no blocks.
+const mayRestructure = (event: KeyboardEvent) =>
+  event.key === "Tab" || ((event.ctrlKey || event.metaKey || event.altKey) && event.key.length === 1 && !/^[acfvxyz]$/i.test(event.key));
+
+// The range a key about to run may join blocks across, or null when it cannot cross a group edge.
+// Typing over or deleting a selection needs no help: replacing a range joins what is left of it.
+function rangeAcrossGroups(state: EditorState, event: KeyboardEvent): [number, number] | null {
+  const { $from, $to, from, to, empty } = state.selection;
+  const { key } = event;
+  if (!empty) return mayRestructure(event) && spansGroups(state.doc, from, to) ? [from, to] : null;
+  if (key === "Backspace" && atGroupEdge($from, -1) && $from.index(0) > 0) return [$from.before(1) - 1, $from.pos];
+  if (key === "Delete" && atGroupEdge($to, 1) && $to.index(0) < state.doc.childCount - 1) return [$to.pos, $to.after(1) + 1];
+  return null;
+}
+
+// Before a key runs, the groups it could reach across are joined, so the library's own handling of
+// the key (joining two paragraphs, lifting a list item, wrapping the selection) sees the blocks as
+// neighbours, as they look. Returns false: the key itself is left to the editor.
+export function joinGroupsForKey(view: EditorView, event: KeyboardEvent): boolean {
+  if (view.composing) return false;
+  const range = rangeAcrossGroups(view.state, event);
+  if (range) view.dispatch(joinGroupsBetween(view.state.tr, ...range));
+  return false;
+}
+
+// The same for a command from the toolbar, on the selection it is about to act on.
+export const joinGroupsInSelection: Command = (state, dispatch) => {
+  const { from, to } = state.selection;
+  if (!spansGroups(state.doc, from, to)) return false;
+  dispatch?.(joinGroupsBetween(state.tr, from, to));
+  return true;
+};
+
+// The library prints copied blocks as a document of them, which holds groups, not blocks.
+export function groupedSlice(slice: Slice, schema: Schema): Slice {
+  const group = schema.nodes[blockGroupName];
+  if (!group.validContent(slice.content)) return slice;
+  return new Slice(Fragment.from(group.create(null, slice.content)), slice.openStart + 1, slice.openEnd + 1);
+}
+
+export const blockGroups: MilkdownPlugin[] = [blockGroupSchema, groupedDocSchema].flat();

@@ -1,0 +1,50 @@
+// A long note's blocks sit in runs of wrapper elements; none of it shows in the file or in what the
+// keys do at a run's edge.
+import { afterEach, describe, expect, it } from "vitest";
+import { type OpenedNote, openNote } from "./support/sourceEditing";
+
+let note: OpenedNote | null = null;
+
+afterEach(async () => {
+  await note?.close();
+  note = null;
+  document.body.innerHTML = "";
+});
+
+// Paragraphs "段1" … "段200", a list and a heading in the middle, so that runs end inside each.
+const paragraphs = Array.from({ length: 200 }, (_, index) => `段${index + 1}`);
+const text = `${paragraphs.slice(0, 100).join("\n\n")}\n\n- 甲\n- 乙\n\n## 标题\n\n${paragraphs.slice(100).join("\n\n")}\n`;
+
+// Where a run ends: the last block of a run and the first of the next, as the editor shows them.
+function runEdge(opened: OpenedNote): [string, string] {
+  const [firstRun, secondRun] = document.querySelectorAll(".ProseMirror > .editor-block-group");
+  const lastOfFirstRun = firstRun.lastElementChild!.textContent!;
+  const firstOfSecondRun = secondRun.firstElementChild!.textContent!;
+  expect(opened.blocks().length).toBeGreaterThan(200);
+  return [lastOfFirstRun, firstOfSecondRun];
+}
+
+const press = (key: string) => document.querySelector(".ProseMirror")!.dispatchEvent(new KeyboardEvent("keydown", { key, keyCode: key === "Backspace" ? 8 : 46, bubbles: true, cancelable: true }));
+
+describe("the runs of blocks in a long note", { timeout: 60_000 }, () => {
+  it("are drawn as several wrappers and never written: an edit anywhere rewrites only its block", async () => {
+    note = await openNote(text);
+    expect(document.querySelectorAll(".ProseMirror > .editor-block-group").length).toBeGreaterThan(2);
+    note.typeBefore("段150", "新");
+    expect(note.saved()).toBe(text.replace("段150\n", "新段150\n"));
+  });
+
+  it.each([
+    ["Backspace at the start of a run's first block", "Backspace", (first: string) => first, ""],
+    ["Delete at the end of a run's last block", "Delete", (_first: string, last: string) => last, "end"],
+  ])("join the blocks across the edge on %s", async (_name, key, wordsAt, place) => {
+    note = await openNote(text);
+    const [last, first] = runEdge(note);
+    const words = wordsAt(first, last);
+    note.editor.placeCaret({ clientX: 0, clientY: 0, textSnippet: words, ...(place === "end" ? { textBefore: words } : { textAfter: words }) });
+    press(key);
+    expect(note.saved()).toBe(text.replace(`${last}\n\n${first}\n`, `${last}${first}\n`));
+    note.editor.api().run("undo");
+    expect(note.saved()).toBe(text);
+  });
+});
