@@ -39,7 +39,14 @@ describe("a large paste in the WYSIWYG editor", { timeout: 60_000 }, () => {
 
   const note = "# 标题\n\n前文\n\n后文\n";
   // The caret at the end of "前文".
-  const endOfFirstParagraph = (editor: MilkdownEditorHandle) => editor.parse(note).child(0).nodeSize + 3;
+  const endOfFirstParagraph = (editor: MilkdownEditorHandle) => {
+    let end = 0;
+    editor.parse(note).descendants((node, pos) => {
+      if (node.isTextblock && node.textContent === "前文") end = pos + node.nodeSize - 1;
+      return end === 0;
+    });
+    return end;
+  };
   // The fence is longer than any run of backticks in the text.
   const fenced = (text: string) => `\`\`\`\`\n${text}\n\`\`\`\``;
 
