@@ -256,6 +256,20 @@ describe("where unsaved words are saved", () => {
   });
 });
 
+describe("keys an editor reports after its note was left", () => {
+  it("should be saved at once, leaving the badge of the note now open alone", async () => {
+    const disk = { "/w/a.md": "a", "/w/b.md": "b" };
+    diskHost(disk);
+    await openLoaded("/w/a.md");
+    await openLoaded("/w/b.md");
+    store().updateContent("/w/b.md", "b typed");
+    store().updateContent("/w/a.md", "a typed as it was left");
+    await flushPromises();
+    expect(disk["/w/a.md"]).toBe("a typed as it was left");
+    expect(store()).toMatchObject({ activeFileId: "/w/b.md", saveStatus: "dirty" });
+  });
+});
+
 describe("switching files", () => {
   const entries = [
     { id: "/w/a.md", path: "/w/a.md", editable: true },

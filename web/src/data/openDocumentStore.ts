@@ -176,6 +176,10 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
   const basisOf = (fileId: string, path: string): string | undefined =>
     get().changedOnDiskPaths.includes(path) ? "" : (get().loadedVersions[fileId] ?? undefined);
 
+  // The badge speaks of the open file: a save of a note already left changes nothing there.
+  const badgeOf = (fileId: string, badge: Pick<Partial<OpenDocumentState>, "saveStatus" | "savedAt">) =>
+    get().activeFileId === fileId ? badge : {};
+
   return {
     ...initialFields(),
 
@@ -278,16 +282,16 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       takeUnreportedEdits();
       const text = get().contents[fileId];
       if (text === undefined || text === get().savedContents[fileId]) {
-        set({ saveStatus: "saved", savedAt: nowIso() });
+        set(badgeOf(fileId, { saveStatus: "saved", savedAt: nowIso() }));
         return true;
       }
-      set({ saveStatus: "saving" });
+      set(badgeOf(fileId, { saveStatus: "saving" }));
       try {
         let basis: string | undefined;
         // Refused when the other version could not be kept: nothing is written over it then.
         const result = await commandClient.writeTextFile(path, text, () => (basis = basisOf(fileId, path)));
         if (!result.ok) {
-          set({ saveStatus: "error", savedAt: result.savedAt });
+          set(badgeOf(fileId, { saveStatus: "error", savedAt: result.savedAt }));
           return false;
         }
         if (basis === "") forgetChangeOnDisk(path);
@@ -297,15 +301,14 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
         takeUnreportedEdits();
         const caughtUp = get().contents[fileId] === text;
         set((state) => ({
-          saveStatus: caughtUp ? "saved" : "dirty",
-          savedAt: result.savedAt,
+          ...badgeOf(fileId, { saveStatus: caughtUp ? "saved" : "dirty", savedAt: result.savedAt }),
           savedContents: { ...state.savedContents, [fileId]: text },
           loadedVersions: { ...state.loadedVersions, [fileId]: result.updatedAt },
         }));
         publishSavedText(path, text, result.updatedAt ?? result.savedAt);
         return true;
       } catch {
-        set({ saveStatus: "error" });
+        set(badgeOf(fileId, { saveStatus: "error" }));
         return false;
       }
     },
@@ -314,6 +317,14 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       const state = get();
       if (state.contents[fileId] === text) return;
       const contents = { ...state.contents, [fileId]: text };
+      // Keys an editor reports after its note was left (typed as the switch happened): no
+      // autosave or leave is coming for that note any more, so they are saved now.
+      const leftPath = state.activeFileId !== fileId && state.pendingEmptyFile?.id !== fileId ? state.loadedPaths[fileId] : undefined;
+      if (leftPath !== undefined) {
+        set({ contents });
+        if (text !== state.savedContents[fileId]) void get().saveFileContent(fileId, leftPath);
+        return;
+      }
       if (state.pendingEmptyFile?.id === fileId && !text.trim()) {
         set({ contents });
         return;
