@@ -270,6 +270,36 @@ describe("keys an editor reports after its note was left", () => {
   });
 });
 
+describe("keys that reach the store while the note is read anew", () => {
+  // A new note, pending and blank; the watcher reports its path and the text is read again.
+  async function newNoteBeingReadAgain(disk: Record<string, string>) {
+    const read = deferred<string>();
+    diskHost(disk, (command) => (command === "read_text_file" ? read.promise : undefined));
+    store().markPendingEmptyFile({ id: "/w/new.md", path: "/w/new.md", rootFolderId: "/w" });
+    store().openFile("/w/new.md");
+    store().forgetContentsAtPaths(["/w/new.md"]);
+    const loading = store().loadFileContent("/w/new.md", "/w/new.md", "markdown", "t2");
+    store().updateContent("/w/new.md", "first words");
+    return { finish: async () => (read.resolve(""), await loading, await flushPromises()) };
+  }
+
+  it("should keep them over the text read, and save them once the note was left", async () => {
+    const disk = { "/w/new.md": "", "/w/b.md": "b" };
+    const reading = await newNoteBeingReadAgain(disk);
+    store().openFile("/w/b.md");
+    await reading.finish();
+    expect(disk["/w/new.md"]).toBe("first words");
+  });
+
+  it("should keep them unsaved in the note still open", async () => {
+    const disk = { "/w/new.md": "" };
+    const reading = await newNoteBeingReadAgain(disk);
+    await reading.finish();
+    expect(store()).toMatchObject({ contents: { "/w/new.md": "first words" }, savedContents: { "/w/new.md": "" }, saveStatus: "dirty" });
+    expect(disk["/w/new.md"]).toBe("");
+  });
+});
+
 describe("switching files", () => {
   const entries = [
     { id: "/w/a.md", path: "/w/a.md", editable: true },

@@ -136,6 +136,18 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       loadedVersions: { ...state.loadedVersions, [fileId]: version },
     }));
 
+  const leftPathOf = (fileId: string) => {
+    const state = get();
+    return state.activeFileId !== fileId && state.pendingEmptyFile?.id !== fileId ? state.loadedPaths[fileId] : undefined;
+  };
+  // Keys that reach the store for a note already left: no autosave or leave is coming for that
+  // note any more, so they are saved now.
+  const saveIfLeft = (fileId: string) => {
+    const path = leftPathOf(fileId);
+    const state = get();
+    if (path !== undefined && state.contents[fileId] !== state.savedContents[fileId]) void get().saveFileContent(fileId, path);
+  };
+
   // Another program changed these files: their stored texts (and cached whole texts) are
   // stale. The open file with unsaved edits is kept; the external-change handling decides.
   const forgetTexts = (fileIds: readonly string[]) => {
@@ -259,8 +271,15 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
           fullContentStore.getState().upsertContent({ path, updatedAt }, text);
           forgetChangeOnDisk(path);
         }
+        // Keys that went into the store while the file was being read (a new note's first keys,
+        // as the watcher had it read anew) stay, unsaved over the text read.
+        const typed = get().contents[fileId];
+        const typedMeanwhile = typed !== undefined && typed !== contents[fileId] && typed !== get().savedContents[fileId];
         recordText(fileId, path, text, updatedAt ?? cached?.updatedAt ?? null);
-        if (get().activeFileId === fileId) set({ saveStatus: "idle" });
+        if (typedMeanwhile) {
+          set((state) => ({ contents: { ...state.contents, [fileId]: typed } }));
+          saveIfLeft(fileId);
+        } else if (get().activeFileId === fileId) set({ saveStatus: "idle" });
       } catch {
         set({ saveStatus: "error" });
       }
@@ -317,12 +336,10 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       const state = get();
       if (state.contents[fileId] === text) return;
       const contents = { ...state.contents, [fileId]: text };
-      // Keys an editor reports after its note was left (typed as the switch happened): no
-      // autosave or leave is coming for that note any more, so they are saved now.
-      const leftPath = state.activeFileId !== fileId && state.pendingEmptyFile?.id !== fileId ? state.loadedPaths[fileId] : undefined;
-      if (leftPath !== undefined) {
+      // Keys an editor reports after its note was left (typed as the switch happened).
+      if (leftPathOf(fileId) !== undefined) {
         set({ contents });
-        if (text !== state.savedContents[fileId]) void get().saveFileContent(fileId, leftPath);
+        saveIfLeft(fileId);
         return;
       }
       if (state.pendingEmptyFile?.id === fileId && !text.trim()) {
