@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { openDocumentStore } from "../src/data/openDocumentStore";
 import { resetDataStores } from "../src/data/storeReset";
-import { holdKeysFor, holdKeysForNewNote, takeHeldKeys } from "../src/views/editor/typeAhead";
+import { takeUnreportedEdits } from "../src/data/editHandOver";
+import { holdKeysFor, holdKeysForNewNote, takeHeldKeys, takeHeldKeysFor } from "../src/views/editor/typeAhead";
 import { installFakeHost, removeFakeHost } from "./support/fakeHost";
 
 const store = () => openDocumentStore.getState();
@@ -52,6 +53,24 @@ describe("keys held for a new note", () => {
     store().openFile(pending.id);
     expect(store().contents[pending.id]).toBe("");
     expect(takeHeldKeys()).toBe("n");
+  });
+
+  // Something reads the shown note's text before its editor is there (a rescan, a save).
+  it("should join the shown note's text when it is read, the field keeping the focus for the keys still coming", () => {
+    installFakeHost();
+    holdKeysForNewNote();
+    store().markPendingEmptyFile(pending);
+    store().openFile(pending.id);
+    typeAhead("n5");
+    takeUnreportedEdits();
+    expect(store()).toMatchObject({ contents: { [pending.id]: "n5" }, pendingEmptyFile: null, saveStatus: "dirty" });
+    // An editor already built from the blank text is built anew.
+    expect(store().diskRevisions[pending.id]).toBe(1);
+    expect(document.activeElement?.className).toBe("type-ahead-field");
+    typeAhead("q");
+    expect(takeHeldKeysFor("/w/beta.md")).toBeNull();
+    expect(takeHeldKeysFor(pending.id)).toBe("q");
+    expect(document.querySelector(".type-ahead-field")).toBeNull();
   });
 
   // Another card was clicked while the note was being made: it never showed, but the keys were

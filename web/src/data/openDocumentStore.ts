@@ -95,6 +95,9 @@ export interface OpenDocumentState {
   forgetChangedContents: (files: readonly VersionedFile[]) => void;
   forgetContentsAtPaths: (paths: readonly string[]) => void;
   markChangedOnDisk: (path: string) => void;
+  // Keys held for a new note before its editor took them: they join its text, and an editor
+  // already built from the text without them is built anew.
+  showHeldKeys: (fileId: string, keys: string) => void;
   // Keys typed into an editor built from a version the store has since replaced with the disk's:
   // they win, the disk's version is backed up at the next save, and the editor is built anew.
   keepEditsOverDiskVersion: (fileId: string, path: string, text: string) => void;
@@ -391,6 +394,11 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
     },
 
     forgetChangeOnDisk,
+
+    showHeldKeys(fileId, keys) {
+      get().updateContent(fileId, (get().contents[fileId] ?? "") + keys);
+      takeDiskRevision(fileId);
+    },
 
     keepEditsOverDiskVersion(fileId, path, text) {
       if (get().contents[fileId] === text) return;

@@ -19,8 +19,8 @@ export interface MarkdownEditorProps {
   notePath: string;
   readOnly?: boolean;
   autoFocusStart?: boolean;
-  // With autoFocusStart: the keys typed before the editor could take them.
-  takeTypedAhead?: () => string;
+  // Keys typed for this note before an editor could take them (null: none are held for it).
+  takeTypedAhead?: () => string | null;
   // Keys held for this note until its editor takes them, with the caret of an editor of the same
   // note that was replaced (null: the click's place decides); `takeTyped` ends the holding.
   carriedCaret?: () => { position: number | null; takeTyped: () => string } | null;
@@ -53,7 +53,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   // The value is read once: the pane recreates the editor when it reloads a file.
   const [source] = useState(() => openMarkdownSource(props.value));
 
-  // Once editable: a new note takes the caret at its start; a click on the read-only view puts it
+  // Once editable: a new note takes the caret and the keys held for it; a click on the read-only view puts it
   // at the clicked words, which may lie in a part of the note that is still loading.
   const placeCaretForEditing = async () => {
     const carried = propsRef.current.carriedCaret?.();
@@ -63,7 +63,11 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       if (destroyedRef.current) return;
       return handleRef.current?.focusAt(carried.position, carried.takeTyped());
     }
-    if (propsRef.current.autoFocusStart) return handleRef.current?.focusAt(1, propsRef.current.takeTypedAhead?.());
+    // Not created yet: creation places the caret, and the keys stay held till then.
+    if (!handleRef.current) return;
+    const typedAhead = propsRef.current.takeTypedAhead?.() ?? null;
+    // At the end: after the keys that reached the note's text before this editor was built.
+    if (propsRef.current.autoFocusStart || typedAhead !== null) return handleRef.current?.focusAt(Number.POSITIVE_INFINITY, typedAhead ?? "");
     const request = propsRef.current.initialSelectionCoords;
     if (!request || !handleRef.current) return;
     await handleRef.current.loaded;

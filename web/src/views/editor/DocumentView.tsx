@@ -14,7 +14,7 @@ import { editorPaneStore } from "./editorPaneStore";
 import { ImagePreview } from "./ImagePreview";
 import type { DocumentView as DocumentViewKind } from "./openFile";
 import { carriedCaretFor, carryCaret } from "./caretCarry";
-import { takeHeldKeys } from "./typeAhead";
+import { takeHeldKeysFor } from "./typeAhead";
 import { registerEditHandOver } from "../../data/editHandOver";
 
 interface DocumentViewProps {
@@ -56,7 +56,7 @@ function MarkdownEditorView({ file, beingEdited, areaRef }: Pick<DocumentViewPro
         notePath={file.path}
         readOnly={!beingEdited}
         autoFocusStart={pending}
-        takeTypedAhead={takeHeldKeys}
+        takeTypedAhead={() => takeHeldKeysFor(file.id)}
         carriedCaret={() => carriedCaretFor(file.id)}
         onLeftWhileFocused={(caret) => {
           // Only when a newer version of this same note replaces the editor.

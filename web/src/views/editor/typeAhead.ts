@@ -14,6 +14,13 @@ interface NewNote {
 let heldKeys: HTMLTextAreaElement | null = null;
 // Known once the request to show the new note has settled; until then it may still be coming.
 let heldFor: NewNote | null = null;
+// The new note that keys have already gone into while it was shown without an editor to take them.
+let keysShownIn: string | null = null;
+
+// The note the held keys belong to, as far as known yet.
+function noteOfHeldKeys(): string | null {
+  return heldFor?.id ?? keysShownIn ?? openDocumentStore.getState().pendingEmptyFile?.id ?? null;
+}
 
 // The keys were typed for the new note: when another file was opened before it showed, they are
 // written into its file rather than dropped.
@@ -27,26 +34,30 @@ async function writeIntoNote(note: NewNote, keys: string): Promise<void> {
   else showToast(`新文档未能保存，刚输入的文字是：${keys}`);
 }
 
-// The new note is left (or read) before its editor took the held keys: they become its text, so
-// it is saved with them rather than cleaned up as blank.
+// The new note's text is read (or left) before its editor took the held keys. While the note is
+// shown they join its text and the field keeps the focus for the keys still coming, so none goes
+// astray before the editor takes over; once another file is shown they go into the note's file.
 function handHeldKeysToNewNote(): void {
-  if (!heldKeys?.value) return;
+  if (!heldKeys) return;
   const documents = openDocumentStore.getState();
-  const pending = documents.pendingEmptyFile;
-  if (pending && documents.activeFileId === pending.id) {
-    documents.updateContent(pending.id, (documents.contents[pending.id] ?? "") + takeHeldKeys());
+  const note = noteOfHeldKeys();
+  if (note !== null && documents.activeFileId === note) {
+    if (!heldKeys.value) return;
+    keysShownIn = note;
+    documents.showHeldKeys(note, heldKeys.value);
+    heldKeys.value = "";
   } else if (heldFor && documents.activeFileId !== heldFor.id) {
-    const note = heldFor;
-    void writeIntoNote(note, takeHeldKeys());
+    const left = heldFor;
+    const keys = takeHeldKeys();
+    if (keys) void writeIntoNote(left, keys);
   }
 }
 
 export function holdKeysForNewNote(): void {
   // Keys still held for an earlier new note go to it first.
   handHeldKeysToNewNote();
-  heldKeys?.remove();
+  takeHeldKeys();
   heldKeys = focusedKeyHolder();
-  heldFor = null;
   registerHeldKeysHandOver(handHeldKeysToNewNote);
 }
 
@@ -64,6 +75,12 @@ export function takeHeldKeys(): string {
   heldKeys?.remove();
   heldKeys = null;
   heldFor = null;
+  keysShownIn = null;
   registerHeldKeysHandOver(null);
   return text;
+}
+
+// For the editor of `noteId`: the keys held for it (holding ends), or null when none are.
+export function takeHeldKeysFor(noteId: string): string | null {
+  return heldKeys && noteOfHeldKeys() === noteId ? takeHeldKeys() : null;
 }
