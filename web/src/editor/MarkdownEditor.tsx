@@ -53,8 +53,8 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   // The value is read once: the pane recreates the editor when it reloads a file.
   const [source] = useState(() => openMarkdownSource(props.value));
 
-  // Once editable: a new note takes the caret and the keys held for it; a click on the read-only view puts it
-  // at the clicked words, which may lie in a part of the note that is still loading.
+  // Once editable: a new note takes the caret and the keys held for it; a click on the read-only
+  // view puts it at the clicked words, which may lie in a part of the note that is still loading.
   const placeCaretForEditing = async () => {
     const carried = propsRef.current.carriedCaret?.();
     if (carried && carried.position !== null) {
@@ -67,9 +67,9 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     if (!handleRef.current) return;
     const typedAhead = propsRef.current.takeTypedAhead?.() ?? null;
     // At the end: after the keys that reached the note's text before this editor was built.
-    if (propsRef.current.autoFocusStart || typedAhead !== null) return handleRef.current?.focusAt(Number.POSITIVE_INFINITY, typedAhead ?? "");
+    if (propsRef.current.autoFocusStart || typedAhead !== null) return handleRef.current.focusAt(Number.POSITIVE_INFINITY, typedAhead ?? "");
     const request = propsRef.current.initialSelectionCoords;
-    if (!request || !handleRef.current) return;
+    if (!request) return;
     await handleRef.current.loaded;
     afterTwoFrames(() => {
       // Gone before the caret came: the keys stay held for this note's next editor.
