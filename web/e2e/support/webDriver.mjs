@@ -133,6 +133,7 @@ export async function startDesktopWindow({ settings, notes = {}, configFiles, en
       },
     });
     const route = `/session/${session.sessionId}`;
+    const xdotool = (...args) => execFileSync("xdotool", args, { env: { ...process.env, ...xvfbEnvironment(driver.pid) } }).toString();
     return {
       ...folders,
       log: () => log,
@@ -145,7 +146,16 @@ export async function startDesktopWindow({ settings, notes = {}, configFiles, en
       },
       // Real X input on the window's display (keys and clicks as a user makes them): `xdotool` with
       // these arguments.
-      xdotool: (...args) => execFileSync("xdotool", args, { env: { ...process.env, ...xvfbEnvironment(driver.pid) } }).toString(),
+      xdotool,
+      // Where a point of the page (CSS pixels from the view's top left) lies on the X screen: the
+      // window's place, and the menu bar above the page.
+      async screenPoint(x, y) {
+        const windowId = xdotool("search", "--onlyvisible", "--class", "quillora").trim().split("\n").at(-1);
+        const origin = xdotool("getwindowgeometry", "--shell", windowId);
+        const [windowX, windowY] = ["X", "Y"].map((axis) => Number(new RegExp(`${axis}=(-?\\d+)`).exec(origin)[1]));
+        const menuBar = await request(base_url, "POST", `${route}/execute/sync`, { script: "return window.outerHeight - window.innerHeight", args: [] });
+        return [Math.round(windowX + x), Math.round(windowY + menuBar + y)];
+      },
       // Sizes the window's outer frame, as a user dragging its corner would.
       setWindowSize: (width, height) => request(base_url, "POST", `${route}/window/rect`, { width, height }),
       // Closes the window the way the user does; the driver process stays for stop().
