@@ -137,18 +137,6 @@ async function measureEngine(engine) {
   }
 
   await openFolder(engine, "长文");
-  for (let run = 0; run < runs; run++) {
-    await engine.execute(clickCard("说明"));
-    await until(engine, `return (${textShown("说明")}) || null`, "the short note");
-    const marks = await timeInPage(engine, clickCard("长文-262k"), {
-      shown: textShown("第 1 节"),
-      painted: `[...document.querySelectorAll('.markdown-editor-frame:not(.is-preparing) .ProseMirror h2')].some((node) => node.textContent.includes("第 1 节"))`,
-      editable: `[...document.querySelectorAll('.markdown-editor-frame:not(.is-preparing):not(.is-loading-rest) .ProseMirror h2')].some((node) => node.textContent.includes("第 1 节"))`,
-    });
-    rows.editorPainted.push(marks.painted - marks.shown);
-    rows.editable.push(marks.editable - marks.shown);
-  }
-
   await engine.execute(clickCard("导出.html"));
   await until(engine, "return document.querySelector('.plain-text-area, .readonly-plain-text') !== null || null", "the HTML file's text");
   // Its whole text comes in behind the first chunk; the steps go over whichever view shows then.
@@ -171,6 +159,18 @@ async function measureEngine(engine) {
     rows.wheel.push(drawn - sent);
     // Later frames of the same step (smooth scrolling) are not the next step's.
     await sleep(400);
+  }
+
+  for (let run = 0; run < runs; run++) {
+    await engine.execute(clickCard("说明"));
+    await until(engine, `return (${textShown("说明")}) || null`, "the short note");
+    const marks = await timeInPage(engine, clickCard("长文-262k"), {
+      shown: textShown("第 1 节"),
+      painted: `[...document.querySelectorAll('.markdown-editor-frame:not(.is-preparing) .ProseMirror h2')].some((node) => node.textContent.includes("第 1 节"))`,
+      editable: `[...document.querySelectorAll('.markdown-editor-frame:not(.is-preparing):not(.is-loading-rest) .ProseMirror h2')].some((node) => node.textContent.includes("第 1 节"))`,
+    });
+    rows.editorPainted.push(marks.painted - marks.shown);
+    rows.editable.push(marks.editable - marks.shown);
   }
   return rows;
 }
