@@ -53,7 +53,10 @@ async function until(engine, script, what, timeoutMs = 120_000) {
   for (;;) {
     const value = await engine.execute(script).catch(() => null);
     if (value !== null && value !== undefined) return value;
-    if (Date.now() - start > timeoutMs) throw new Error(`${engine.name}: timed out waiting for ${what}: ${await engine.execute("return document.querySelector('.editor-document')?.outerHTML.slice(0, 400) + document.querySelector('.file-list')?.textContent.slice(0, 300)").catch(String)}`);
+    if (Date.now() - start > timeoutMs) {
+      const shown = await engine.execute("return document.querySelector('.editor-document')?.outerHTML.slice(0, 400)").catch(String);
+      throw new Error(`${engine.name}: timed out waiting for ${what}; the document pane then held ${shown}`);
+    }
     await sleep(15);
   }
 }
