@@ -10,11 +10,13 @@
 #include "shell/script_bridge.h"
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <webkit/webkit.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -133,6 +135,18 @@ void automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpo
     g_signal_connect(session, "create-web-view", G_CALLBACK(automation_web_view), data);
 }
 
+// A machine without a GPU render node draws GL with Mesa on the processor: there WebKit's
+// composited layers cost more than painting the page directly (seconds on a long note's editor).
+bool has_gpu_render_node()
+{
+    std::error_code error;
+    for (auto const& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().starts_with("renderD") && access(entry.path().c_str(), R_OK | W_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
 WebKitWebView* create_web_view(Application& app, WebKitWebContext* web_context)
 {
     if (!app.automation)
@@ -166,6 +180,8 @@ void activate(GtkApplication* gtk_app, gpointer data)
     app->view = create_web_view(*app, web_context);
     WebKitSettings* settings = webkit_web_view_get_settings(app->view);
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    if (!has_gpu_render_node())
+        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     char const* dev_url = std::getenv("QUILLORA_DEV_URL");
     std::string const start_url = dev_url && *dev_url ? dev_url : app_start_url;

@@ -50,9 +50,6 @@ try {
     ["1 MB, right after the click", "md-1m", false],
     ["1 MB, the whole note in", "md-1m", true],
   ];
-  const windowId = window.xdotool("search", "--onlyvisible", "--class", "quillora").trim().split("\n").at(-1);
-  const origin = window.xdotool("getwindowgeometry", "--shell", windowId);
-  const [windowX, windowY] = ["X", "Y"].map((axis) => Number(new RegExp(`${axis}=(-?\\d+)`).exec(origin)[1]));
   let referenceP95;
   for (const [name, title, wholeNote] of typingCases) {
     await openCard("home");
@@ -60,9 +57,8 @@ try {
     await openCard(title);
     await eventually(() => window.execute(ready(".markdown-editor-frame:not(.is-preparing) .ProseMirror h2")), `the ${title} editor`, 600_000);
     if (wholeNote) await eventually(() => window.execute(ready(".markdown-editor-frame:not(.is-preparing):not(.is-loading-rest)")), `all of ${title}`, 600_000);
-    // Page coordinates to the screen: the window's place, and the menu bar above the page.
-    const [x, y] = await window.execute("const r = document.querySelectorAll('.milkdown-host .ProseMirror p')[3].getBoundingClientRect(); return [r.left + 20, r.top + r.height / 2 + window.outerHeight - window.innerHeight];");
-    window.xdotool("mousemove", String(Math.round(windowX + x)), String(Math.round(windowY + y)), "click", "1");
+    const [x, y] = await window.execute("const r = document.querySelectorAll('.milkdown-host .ProseMirror p')[3].getBoundingClientRect(); return [r.left + 20, r.top + r.height / 2];");
+    window.xdotool("mousemove", ...(await window.screenPoint(x, y)).map(String), "click", "1");
     await eventually(() => window.execute(ready(".paper.is-editing")), "editing", 60_000);
     await window.execute(`
       window.__keyLatencies = [];

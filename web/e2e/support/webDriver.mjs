@@ -133,19 +133,38 @@ export async function startDesktopWindow({ settings, notes = {}, configFiles, en
       },
     });
     const route = `/session/${session.sessionId}`;
+    const execute = (script, args = []) => request(base_url, "POST", `${route}/execute/sync`, { script, args });
+    const xdotool = (...args) => execFileSync("xdotool", args, { env: { ...process.env, ...xvfbEnvironment(driver.pid) } }).toString();
     return {
       ...folders,
       log: () => log,
       // Runs `script` (a function body) in the page and returns its value.
-      execute: (script, args = []) => request(base_url, "POST", `${route}/execute/sync`, { script, args }),
+      execute,
       screenshot: async (file) => {
-        const png = await request(base_url, "GET", `${route}/screenshot`);
+        // Painting without composited layers (no GPU), WebKit takes the picture at the page's next
+        // paint, which a page at rest never makes: an empty element comes and goes until it has.
+        await execute(`window.__screenshotNudge = setInterval(() => {
+          const mark = document.createElement("div");
+          mark.style.cssText = "position: fixed; left: 0; top: 0; width: 1px; height: 1px; pointer-events: none";
+          document.body.append(mark);
+          requestAnimationFrame(() => mark.remove());
+        }, 50)`);
+        const png = await request(base_url, "GET", `${route}/screenshot`).finally(() => execute("clearInterval(window.__screenshotNudge)"));
         await mkdir(path.dirname(file), { recursive: true });
         await writeFile(file, Buffer.from(png, "base64"));
       },
       // Real X input on the window's display (keys and clicks as a user makes them): `xdotool` with
       // these arguments.
-      xdotool: (...args) => execFileSync("xdotool", args, { env: { ...process.env, ...xvfbEnvironment(driver.pid) } }).toString(),
+      xdotool,
+      // Where a point of the page (CSS pixels from the view's top left) lies on the X screen: the
+      // window's place, and the menu bar above the page.
+      async screenPoint(x, y) {
+        const windowId = xdotool("search", "--onlyvisible", "--class", "quillora").trim().split("\n").at(-1);
+        const origin = xdotool("getwindowgeometry", "--shell", windowId);
+        const [windowX, windowY] = ["X", "Y"].map((axis) => Number(new RegExp(`${axis}=(-?\\d+)`).exec(origin)[1]));
+        const menuBar = await execute("return window.outerHeight - window.innerHeight");
+        return [Math.round(windowX + x), Math.round(windowY + menuBar + y)];
+      },
       // Sizes the window's outer frame, as a user dragging its corner would.
       setWindowSize: (width, height) => request(base_url, "POST", `${route}/window/rect`, { width, height }),
       // Closes the window the way the user does; the driver process stays for stop().

@@ -12,6 +12,7 @@ import { workspaceStore } from "../../data/workspaceStore";
 import { markRestoreApplied, pendingRestorePlan, scrollOnTwoFrames } from "./scrollRestore";
 
 const gestureWindowMs = 1500;
+const scrollRestMs = 150;
 const nearEndMinimumPx = 160;
 const nearEndShare = 0.28;
 
@@ -63,6 +64,7 @@ interface ScrollInputs {
 
 export function useDocumentScroll({ areaRef, file, entry, beingEdited, wholeTextShown }: ScrollInputs) {
   const lastGestureAt = useRef(0);
+  const restingReaderWrite = useRef<number | undefined>(undefined);
   const textLoaded = useStore(openDocumentStore, (state) => file !== null && state.contents[file.id] !== undefined);
 
   // The reader's view shown or grown: back to its stored position.
@@ -101,7 +103,13 @@ export function useDocumentScroll({ areaRef, file, entry, beingEdited, wholeText
   const onScroll = () => {
     const area = areaRef.current;
     if (!area || !file || file.kind === "image") return;
-    if (!beingEdited) readonlyReaderStore.getState().updateScrollTop(file, area.scrollTop);
+    if (!beingEdited && wholeTextShown) {
+      // The reader is not on screen, and every write of its entry renders the pane anew (with a
+      // text area of megabytes, a frame's worth per scroll event): it takes the place at rest.
+      const scrollTop = area.scrollTop;
+      window.clearTimeout(restingReaderWrite.current);
+      restingReaderWrite.current = window.setTimeout(() => readonlyReaderStore.getState().updateScrollTop(file, scrollTop), scrollRestMs);
+    } else if (!beingEdited) readonlyReaderStore.getState().updateScrollTop(file, area.scrollTop);
     if (textLoaded) fullContentStore.getState().updateScrollTop(file, area.scrollTop);
     saveWorkspacePosition(file, area, beingEdited);
     const userScrolled = Date.now() - lastGestureAt.current < gestureWindowMs;
