@@ -28,9 +28,11 @@ async function typeWord(surface, model, random) {
     return `opened ${other}`;
   }
   const word = model.newWord("m");
-  // Known before the keys go out: a key half typed must be found too, never lost.
-  const missed = await surface.typeAtParagraphEnd(random.below, ` ${word}`, () => model.typedInto(name, word));
-  return missed ?? `${word} into ${name}`;
+  // Known before the keys go out (a key half typed must be found too, never lost), and read once the
+  // click has landed: another program may have taken the note away meanwhile, the app showing another.
+  let into = name;
+  const missed = await surface.typeAtParagraphEnd(random.below, ` ${word}`, async () => model.typedInto((into = (await openNoteName(surface, model)) ?? name), word));
+  return missed ?? `${word} into ${into}`;
 }
 
 async function newNote(surface, model, random) {

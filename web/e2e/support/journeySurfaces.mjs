@@ -48,7 +48,7 @@ export async function pageSurface(page) {
       await page.mouse.click(box.x + box.width - 2, box.y + box.height / 2);
       if (!(await page.locator(".paper.is-editing").waitFor({ timeout: 3000 }).then(() => true, () => false))) return "not editing";
       await page.keyboard.press("End");
-      beforeTyping();
+      await beforeTyping();
       await page.keyboard.type(text);
       return null;
     },
@@ -112,7 +112,7 @@ export function windowSurface(window) {
         [`${editorSelector} p`, pick(total)],
       );
       if (!placed) return "no paragraph";
-      beforeTyping();
+      await beforeTyping();
       await window.execute("document.execCommand('insertText', false, arguments[0])", [text]);
       return null;
     },
