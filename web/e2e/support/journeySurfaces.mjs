@@ -32,8 +32,8 @@ export async function pageSurface(page) {
     async clickCard(stem) {
       const target = exactCard(stem);
       if ((await target.count()) === 0) return false;
-      await target.click({ timeout: 10_000 });
-      return true;
+      // Another program may take the card away between finding and clicking it.
+      return target.click({ timeout: 10_000 }).then(() => true, () => false);
     },
     // Clicks the end of a paragraph (`pick` chooses among their count), enters editing, types.
     async typeAtParagraphEnd(pick, text, beforeTyping) {
@@ -43,7 +43,8 @@ export async function pageSurface(page) {
       const paragraphs = editor.locator("p");
       const total = await paragraphs.count();
       if (total === 0) return "no paragraph";
-      const box = await paragraphs.nth(pick(total)).boundingBox();
+      // The note may be shown anew (another program's version) with fewer paragraphs meanwhile.
+      const box = await paragraphs.nth(pick(total)).boundingBox({ timeout: 3000 }).catch(() => null);
       if (!box) return "no paragraph";
       await page.mouse.click(box.x + box.width - 2, box.y + box.height / 2);
       if (!(await page.locator(".paper.is-editing").waitFor({ timeout: 3000 }).then(() => true, () => false))) return "not editing";

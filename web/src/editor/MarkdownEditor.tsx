@@ -148,6 +148,12 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
+  // A press on this editor while it was being built asks for the caret there, now that it is.
+  useEffect(() => {
+    if (props.initialSelectionCoords && !readOnlyRef.current && handleRef.current) void placeCaretForEditing();
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [props.initialSelectionCoords]);
+
   useEffect(() => {
     const readOnly = props.readOnly ?? false;
     if (readOnlyRef.current === readOnly) return;

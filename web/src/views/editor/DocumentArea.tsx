@@ -4,6 +4,8 @@ import { useStore } from "zustand";
 import type { FileEntry } from "../../data/fileKinds";
 import { formatDateTime } from "../../data/fileNaming";
 import { openDocumentStore } from "../../data/openDocumentStore";
+import { enterEditRequestFromClick } from "../../editor/enterEditRequest";
+import { holdKeysUntilCaret } from "./caretCarry";
 import { useDocumentFind } from "../documentFind/useDocumentFind";
 import { useDocumentLifecycle, useHoverPrefetch } from "./documentLifecycle";
 import { handleDocumentLinkClick, linkAddressAt } from "./documentLinks";
@@ -13,6 +15,8 @@ import { EditorContextMenu, type EditorContextMenuState } from "./EditorContextM
 import { EditorEmptyState } from "./EditorEmptyState";
 import { editorPaneStore } from "./editorPaneStore";
 import { documentViewOf, isPlainTextGroup, readonlyReasonOf, useEditableHere, useLineTooLongToEdit, useReaderEntry, useTextLoaded } from "./openFile";
+
+const isBeingBuilt = (target: EventTarget | null) => target instanceof Element && target.closest(".markdown-editor-frame.is-preparing") !== null;
 
 export function DocumentArea({ file }: { file: FileEntry | null }) {
   const areaRef = useRef<HTMLDivElement>(null);
@@ -46,6 +50,14 @@ export function DocumentArea({ file }: { file: FileEntry | null }) {
   // reaches the editor, so the editor's own handling of it places the caret. A press on a link
   // does not: its click opens the link.
   const onMouseDownCapture = (event: MouseEvent) => {
+    if (view === "markdown-editor" && beingEdited && isBeingBuilt(event.target)) {
+      // A new editor of the note is being built (another program's version came in): the keys
+      // that follow the press are held, and go in where it was once that editor is there.
+      event.preventDefault();
+      holdKeysUntilCaret(file.id);
+      editorPaneStore.getState().setEnterEditRequest(enterEditRequestFromClick(event));
+      return;
+    }
     if (!editable || beingEdited || (view !== "markdown-editor" && view !== "plain-text-editor")) return;
     if (linkAddressAt(event.target) !== null) return;
     flushSync(() => {

@@ -13,13 +13,15 @@ import type { EnterEditRequest } from "../../editor/editorCommands";
 import { loadMarkdownEditorLibrary } from "../../editor/MarkdownEditor";
 import { toolbarTargetStore } from "../../editor/toolbarTarget";
 import { dropHeldKeysUnlessFor, holdKeysUntilCaret } from "./caretCarry";
+import { keysHeldFor } from "./typeAhead";
 import { editorPaneStore } from "./editorPaneStore";
 import { restoreOptionsFor } from "./scrollRestore";
 
 const editingBodyClass = "quillora-editor-mode-editing";
 
 const isOpen = (file: FileEntry) => openDocumentStore.getState().activeFileId === file.id;
-const isPendingNote = (file: FileEntry) => openDocumentStore.getState().pendingEmptyFile?.id === file.id;
+// A just-created note: blank, or with the keys typed for it still waiting for its editor.
+const isPendingNote = (file: FileEntry) => openDocumentStore.getState().pendingEmptyFile?.id === file.id || keysHeldFor(file.id);
 
 export function leaveEditing(): void {
   editorPaneStore.getState().setEditingFileId(null);

@@ -80,7 +80,10 @@ export function takeHeldKeys(): string {
   return text;
 }
 
+// Keys are held for this new note: it is still being written, as while it is blank.
+export const keysHeldFor = (noteId: string): boolean => heldKeys !== null && noteOfHeldKeys() === noteId;
+
 // For the editor of `noteId`: the keys held for it (holding ends), or null when none are.
 export function takeHeldKeysFor(noteId: string): string | null {
-  return heldKeys && noteOfHeldKeys() === noteId ? takeHeldKeys() : null;
+  return keysHeldFor(noteId) ? takeHeldKeys() : null;
 }
