@@ -30,8 +30,16 @@ async function typeWord(surface, model, random) {
   const word = model.newWord("m");
   // Known before the keys go out (a key half typed must be found too, never lost), and read once the
   // click has landed: another program may have taken the note away meanwhile, the app showing another.
+  // A note the model does not know (a new note the app showed in place of a deleted one) takes it as a new note's word.
   let into = name;
-  const missed = await surface.typeAtParagraphEnd(random.below, ` ${word}`, async () => model.typedInto((into = (await openNoteName(surface, model)) ?? name), word));
+  const recordTarget = async () => {
+    const shown = await surface.activeCardName();
+    const note = shown === null ? name : model.noteNamed(shown);
+    if (note === null) model.typedIntoNewNote(word);
+    else model.typedInto(note, word);
+    into = note ?? `new note ${shown}`;
+  };
+  const missed = await surface.typeAtParagraphEnd(random.below, ` ${word}`, recordTarget);
   return missed ?? `${word} into ${into}`;
 }
 
@@ -134,7 +142,8 @@ export const journeyMoves = {
   newNote: { weight: 2, run: ({ surface, model, random }) => newNote(surface, model, random) },
   reload: {
     weight: 1,
-    run: async ({ surface }) => {
+    run: async ({ surface, model }) => {
+      model.pageLeft();
       await surface.reload();
     },
   },

@@ -29,12 +29,19 @@ export function seededRandom(seed) {
   };
 }
 
+const silentWriteBackWindowMs = 2000;
+
 // A word must be in its note exactly once, or in a backup of a version written over ("must"),
 // or may have gone with a version another program replaced or deleted ("may").
 export function journeyModel(folder, noteNames) {
   // formerPaths: where a note lived before another program renamed it. The app writes unsaved
   // words back there (and says so) when it cannot tell where the file went.
-  const notes = new Map(noteNames.map((name) => [name, { path: path.join(folder, `${name}.md`), formerPaths: [], words: new Map() }]));
+  // renamedAt: when another program last renamed it. silentlyWrittenBack: the page went away soon
+  // after, so the app may have written the words back to the old name without a word: a save made
+  // as the page goes away has no page left to tell.
+  const notes = new Map(
+    noteNames.map((name) => [name, { path: path.join(folder, `${name}.md`), formerPaths: [], words: new Map(), renamedAt: -Infinity, silentlyWrittenBack: false }]),
+  );
   // Words typed into new notes: each in exactly one file that is not one of the notes above.
   const newNoteWords = new Map();
   // Lines another program or a second tab wrote: in the note or in a backup beside it.
@@ -62,6 +69,11 @@ export function journeyModel(folder, noteNames) {
     renamedFromOutside(name, newPath) {
       notes.get(name).formerPaths.push(notes.get(name).path);
       notes.get(name).path = newPath;
+      notes.get(name).renamedAt = Date.now();
+    },
+    // Past the watcher's settle time the app has seen the rename and says where it writes.
+    pageLeft() {
+      for (const note of notes.values()) if (Date.now() - note.renamedAt < silentWriteBackWindowMs) note.silentlyWrittenBack = true;
     },
     noteNamed: (stem) => [...notes.entries()].find(([, note]) => path.basename(note.path, ".md") === stem)?.[0] ?? null,
     stemOf: (name) => path.basename(notes.get(name).path, ".md"),
@@ -94,7 +106,7 @@ export async function differences(model, toasts) {
   const everywhere = (word) => live.reduce((sum, [, text]) => sum + count(text, word), 0);
   for (const [name, note] of model.notes) {
     const texts = [note.path, ...note.formerPaths].map((file) => all.get(file) ?? "");
-    const writtenBack = note.formerPaths.some((former) => toasts.some((toast) => toast.includes(`写回 ${path.basename(former)}`)));
+    const writtenBack = note.silentlyWrittenBack || note.formerPaths.some((former) => toasts.some((toast) => toast.includes(`写回 ${path.basename(former)}`)));
     for (const [word, rule] of note.words) {
       const counts = texts.map((text) => count(text, word));
       const here = counts.reduce((sum, found) => sum + found, 0);
