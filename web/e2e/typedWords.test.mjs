@@ -122,6 +122,31 @@ describe("another program changes the open note while it holds unsaved keys", ()
     });
   });
 
+  test("a press that enters editing as another program's version rebuilds the editor keeps the keys after it", async (t) => {
+    const serve = await servedWorkspace(t, notes);
+    const note = path.join(serve.workspace, "Notes", "note.md");
+    await withPage(t, chromium.context, async (page) => {
+      await openNote(page, serve, "note");
+      // The press comes the moment the rebuilt editor appears, before it can take a caret.
+      await page.evaluate(() => {
+        new MutationObserver((_, observer) => {
+          const frame = document.querySelector(".markdown-editor-frame.is-preparing");
+          if (!frame) return;
+          observer.disconnect();
+          const { left, top, width, height } = frame.getBoundingClientRect();
+          const point = { bubbles: true, cancelable: true, clientX: left + width / 2, clientY: top + Math.min(height, 40) / 2 };
+          frame.dispatchEvent(new MouseEvent("mousedown", point));
+          window.pressedWhileRebuilt = true;
+        }).observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ["class"] });
+      });
+      await appendFile(note, "\n外部追加的一行\n");
+      await page.waitForFunction(() => window.pressedWhileRebuilt === true);
+      await page.keyboard.type("按下后的字");
+      await eventually(async () => (await onDisk(note))?.includes("按下后的字"), "the keys typed after the press on disk", 10_000);
+      assert.ok((await onDisk(note)).includes("外部追加的一行"), "the other program's line kept");
+    });
+  });
+
   const goneCases = [
     ["deleted", (folder) => rm(path.join(folder, "note.md")), "note.md", "已写回"],
     ["renamed", (folder) => rename(path.join(folder, "note.md"), path.join(folder, "renamed.md")), "renamed.md", "已写入"],

@@ -49,6 +49,15 @@ describe("full-content cache", () => {
     expect(host.calls).toHaveLength(2);
   });
 
+  it("should read again rather than take a text of unknown version for a known one", async () => {
+    const host = installFakeHost(() => "newer text");
+    fullContentStore.getState().upsertContent({ path: "/w/a.md" }, "text of some version");
+    expect(fullContentStore.getState().getEntry(file("a.md", "t2"))).toBeUndefined();
+    expect(await fullContentStore.getState().ensureFullFileLoaded(file("a.md", "t2"))).toBe("newer text");
+    expect(host.calls).toHaveLength(1);
+    expect(fullContentStore.getState().getEntry({ path: "/w/a.md" })?.content).toBe("newer text");
+  });
+
   it("should keep a failure as an error entry that is never a hit, and read again next time", async () => {
     let fail = true;
     installFakeHost(() => (fail ? Promise.reject("stream did not contain valid UTF-8") : "好了"));

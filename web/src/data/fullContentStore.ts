@@ -44,7 +44,10 @@ export const fullContentStore = createStore<FullContentState>()((set, get) => ({
 
   getEntry(file) {
     const entry = get().entries[file.path];
-    if (!entry || entry.error !== undefined || contradicts(entry.updatedAt, file.updatedAt)) return undefined;
+    // A text of unknown version may be older than the version asked for: taken as that version,
+    // a later save would write over another program's change without keeping it.
+    const unvouched = entry?.updatedAt == null && file.updatedAt != null;
+    if (!entry || entry.error !== undefined || unvouched || contradicts(entry.updatedAt, file.updatedAt)) return undefined;
     const hit = { ...entry, lastAccessedAt: Date.now() };
     set((state) => ({ entries: { ...state.entries, [file.path]: hit } }));
     return hit;

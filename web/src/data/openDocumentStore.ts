@@ -437,7 +437,7 @@ export const openDocumentStore = createStore<OpenDocumentState>()((set, get) => 
       takeUnreportedEdits();
       if (get().loadedPaths[fileId] !== path || get().savedContents[fileId] !== shown || holdsUnsavedEdits(fileId, get())) return;
       forgetChangeOnDisk(path);
-      fullContentStore.getState().upsertContent({ path }, text);
+      fullContentStore.getState().upsertContent({ path, updatedAt: version }, text);
       if (text === shown) return set((state) => ({ loadedVersions: { ...state.loadedVersions, [fileId]: version } }));
       recordText(fileId, path, text, version);
       takeDiskRevision(fileId);

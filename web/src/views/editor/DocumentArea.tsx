@@ -50,12 +50,16 @@ export function DocumentArea({ file }: { file: FileEntry | null }) {
   // reaches the editor, so the editor's own handling of it places the caret. A press on a link
   // does not: its click opens the link.
   const onMouseDownCapture = (event: MouseEvent) => {
-    if (view === "markdown-editor" && beingEdited && isBeingBuilt(event.target)) {
+    if (view === "markdown-editor" && editable && isBeingBuilt(event.target)) {
       // A new editor of the note is being built (another program's version came in): the keys
-      // that follow the press are held, and go in where it was once that editor is there.
+      // that follow the press are held, and go in where it was once that editor is there. The
+      // press may also be the one that enters editing: that editor then opens for writing.
       event.preventDefault();
       holdKeysUntilCaret(file.id);
-      editorPaneStore.getState().setEnterEditRequest(enterEditRequestFromClick(event));
+      flushSync(() => {
+        editorPaneStore.getState().setEditingFileId(file.id);
+        editorPaneStore.getState().setEnterEditRequest(enterEditRequestFromClick(event));
+      });
       return;
     }
     if (!editable || beingEdited || (view !== "markdown-editor" && view !== "plain-text-editor")) return;
