@@ -122,30 +122,47 @@ describe("another program changes the open note while it holds unsaved keys", ()
     });
   });
 
-  test("a press that enters editing as another program's version rebuilds the editor keeps the keys after it", async (t) => {
-    const serve = await servedWorkspace(t, notes);
-    const note = path.join(serve.workspace, "Notes", "note.md");
-    await withPage(t, chromium.context, async (page) => {
-      await openNote(page, serve, "note");
-      // The press comes the moment the rebuilt editor appears, before it can take a caret.
-      await page.evaluate(() => {
-        new MutationObserver((_, observer) => {
-          const frame = document.querySelector(".markdown-editor-frame.is-preparing");
-          if (!frame) return;
-          observer.disconnect();
-          const { left, top, width, height } = frame.getBoundingClientRect();
-          const point = { bubbles: true, cancelable: true, clientX: left + width / 2, clientY: top + Math.min(height, 40) / 2 };
-          frame.dispatchEvent(new MouseEvent("mousedown", point));
-          window.pressedWhileRebuilt = true;
-        }).observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ["class"] });
+  // Marks the moment another program's version makes a new editor (the old one is gone, the new
+  // one not there yet); with `press`, a press lands on it then.
+  const onEditorRebuilt = (page, press) =>
+    page.evaluate((press) => {
+      new MutationObserver((_, observer) => {
+        const frame = document.querySelector(".markdown-editor-frame.is-preparing");
+        if (!frame) return;
+        observer.disconnect();
+        const { left, top, width, height } = frame.getBoundingClientRect();
+        const point = { bubbles: true, cancelable: true, clientX: left + width / 2, clientY: top + Math.min(height, 40) / 2 };
+        if (press) frame.dispatchEvent(new MouseEvent("mousedown", point));
+        window.editorRebuilt = true;
+      }).observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ["class"] });
+    }, press);
+
+  const rebuildCases = [
+    ["a press that enters editing as the editor is rebuilt", async (page) => onEditorRebuilt(page, true)],
+    [
+      "the caret in the editor being replaced",
+      async (page) => {
+        await clickAfterCharacter(page, "开头的话", 3);
+        await page.locator(".paper.is-editing").waitFor();
+        await onEditorRebuilt(page, false);
+      },
+    ],
+  ];
+  for (const [how, before] of rebuildCases) {
+    test(`another program's version rebuilds the editor: keys after ${how} are kept`, async (t) => {
+      const serve = await servedWorkspace(t, notes);
+      const note = path.join(serve.workspace, "Notes", "note.md");
+      await withPage(t, chromium.context, async (page) => {
+        await openNote(page, serve, "note");
+        await before(page);
+        await appendFile(note, "\n外部追加的一行\n");
+        await page.waitForFunction(() => window.editorRebuilt === true);
+        await page.keyboard.type("重建时的字");
+        await eventually(async () => (await onDisk(note))?.includes("重建时的字"), "the keys typed as the editor was rebuilt on disk", 10_000);
+        assert.ok((await onDisk(note)).includes("外部追加的一行"), "the other program's line kept");
       });
-      await appendFile(note, "\n外部追加的一行\n");
-      await page.waitForFunction(() => window.pressedWhileRebuilt === true);
-      await page.keyboard.type("按下后的字");
-      await eventually(async () => (await onDisk(note))?.includes("按下后的字"), "the keys typed after the press on disk", 10_000);
-      assert.ok((await onDisk(note)).includes("外部追加的一行"), "the other program's line kept");
     });
-  });
+  }
 
   const goneCases = [
     ["deleted", (folder) => rm(path.join(folder, "note.md")), "note.md", "已写回"],

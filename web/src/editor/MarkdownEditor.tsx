@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { repaintCaret } from "./caretPlacement";
 import type { EditorCommandApi, EnterEditRequest } from "./editorCommands";
 import { openMarkdownSource } from "./markdownSource";
@@ -131,8 +131,6 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       void placeCaretForEditing();
     })();
     return () => {
-      const caret = readOnlyRef.current ? null : (handleRef.current?.focusedCaret() ?? null);
-      if (caret !== null) propsRef.current.onLeftWhileFocused?.(caret);
       // Keys not reported yet go to the store before the editor goes away.
       handleRef.current?.flushChanges();
       destroyedRef.current = true;
@@ -147,6 +145,16 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     // Created once per mount; the inputs that may change are read through refs.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
+
+  // Read while the editor's elements are still in the page: the focus, and with it the caret,
+  // leaves with them, before the other clean-up runs.
+  useLayoutEffect(
+    () => () => {
+      const caret = readOnlyRef.current ? null : (handleRef.current?.focusedCaret() ?? null);
+      if (caret !== null) propsRef.current.onLeftWhileFocused?.(caret);
+    },
+    [],
+  );
 
   // A press on this editor while it was being built asks for the caret there, now that it is.
   useEffect(() => {
