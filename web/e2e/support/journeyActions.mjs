@@ -30,14 +30,16 @@ async function typeWord(surface, model, random) {
   const word = model.newWord("m");
   // Known before the keys go out (a key half typed must be found too, never lost), and read once the
   // click has landed: another program may have taken the note away meanwhile, the app showing another.
-  // A note the model does not know (a new note the app showed in place of a deleted one) takes it as a new note's word.
+  // Another program may have taken the note away since the click, the app showing another note
+  // (one the model knows, or a new note): whether that one, shown afresh, takes the keys is open.
   let into = name;
   const recordTarget = async () => {
     const shown = await surface.activeCardName();
     const note = shown === null ? name : model.noteNamed(shown);
-    if (note === null) model.typedIntoNewNote(word);
-    else model.typedInto(note, word);
-    into = note ?? `new note ${shown}`;
+    const rule = note === name ? "must" : "may";
+    if (note === null) model.typedIntoNewNote(word, rule);
+    else model.typedInto(note, word, rule);
+    into = `${note ?? `new note ${shown}`}${rule === "may" ? ", shown in place of it" : ""}`;
   };
   const missed = await surface.typeAtParagraphEnd(random.below, ` ${word}`, recordTarget);
   return missed ?? `${word} into ${into}`;

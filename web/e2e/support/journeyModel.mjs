@@ -51,11 +51,11 @@ export function journeyModel(folder, noteNames) {
     folder,
     notes,
     newWord: (prefix) => `${prefix}${++counter}q`,
-    typedInto(name, word) {
-      notes.get(name).words.set(word, "must");
+    typedInto(name, word, rule = "must") {
+      notes.get(name).words.set(word, rule);
     },
-    typedIntoNewNote(word) {
-      newNoteWords.set(word, "must");
+    typedIntoNewNote(word, rule = "must") {
+      newNoteWords.set(word, rule);
     },
     wroteFromOutside(name, line) {
       outsideLines.set(line, name);
@@ -123,7 +123,8 @@ export async function differences(model, toasts) {
   for (const [word, rule] of model.newNoteWords) {
     const holders = live.filter(([file, text]) => !notePaths.has(file) && text.includes(word));
     const total = everywhere(word);
-    if (rule === "must" && (holders.length !== 1 || total !== 1)) problems.push(`new note word "${word}" found ${total} times, in ${holders.length} new notes`);
+    const wrong = rule === "must" ? holders.length !== 1 || total !== 1 : total > holders.length || holders.length > 1;
+    if (wrong) problems.push(`new note word "${word}" found ${total} times, in ${holders.length} new notes`);
   }
   for (const [line, owner] of model.outsideLines) {
     if (owner === null) continue;
