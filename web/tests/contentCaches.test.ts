@@ -58,6 +58,18 @@ describe("full-content cache", () => {
     expect(fullContentStore.getState().getEntry({ path: "/w/a.md" })?.content).toBe("newer text");
   });
 
+  it("should not answer a load of a newer version with a read under way for an older one", async () => {
+    const reads = [deferred<string>(), deferred<string>()];
+    const host = installFakeHost(() => reads[host.calls.length - 1].promise);
+    const older = fullContentStore.getState().ensureFullFileLoaded(file("a.md", "t1"));
+    const newer = fullContentStore.getState().ensureFullFileLoaded(file("a.md", "t2"));
+    reads[0].resolve("before the other program's write");
+    reads[1].resolve("after it");
+    expect(await older).toBe("before the other program's write");
+    expect(await newer).toBe("after it");
+    expect(host.calls).toHaveLength(2);
+  });
+
   it("should keep a failure as an error entry that is never a hit, and read again next time", async () => {
     let fail = true;
     installFakeHost(() => (fail ? Promise.reject("stream did not contain valid UTF-8") : "好了"));

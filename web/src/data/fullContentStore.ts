@@ -34,7 +34,8 @@ export interface FullContentState {
   clear: () => void;
 }
 
-let loadsUnderway = new Map<string, Promise<string>>();
+// The read under way for each path, and the version it was asked for.
+let loadsUnderway = new Map<string, { load: Promise<string>; updatedAt: string | null }>();
 
 // Both times known and different: the text belongs to another version of the file.
 export const contradicts = (a: string | null | undefined, b: string | null | undefined) => a != null && b != null && a !== b;
@@ -56,16 +57,17 @@ export const fullContentStore = createStore<FullContentState>()((set, get) => ({
   ensureFullFileLoaded(file) {
     const hit = get().getEntry(file);
     if (hit) return Promise.resolve(hit.content);
+    // A read asked for another version may answer with an older text than this caller's version.
     const underway = loadsUnderway.get(file.path);
-    if (underway) return underway;
+    if (underway && (file.updatedAt == null || underway.updatedAt === file.updatedAt)) return underway.load;
     const load = commandClient.readTextFile(file.path, file.id).then(
       (text) => {
         // Invalidated meanwhile: the caller gets its text, the cache does not keep it.
-        if (loadsUnderway.get(file.path) === load) get().upsertContent(file, text);
+        if (loadsUnderway.get(file.path)?.load === load) get().upsertContent(file, text);
         return text;
       },
       (failure) => {
-        if (loadsUnderway.get(file.path) === load) {
+        if (loadsUnderway.get(file.path)?.load === load) {
           const failed: FullContentEntry = {
             path: file.path,
             updatedAt: file.updatedAt ?? null,
@@ -80,9 +82,9 @@ export const fullContentStore = createStore<FullContentState>()((set, get) => ({
         throw failure;
       },
     );
-    loadsUnderway.set(file.path, load);
+    loadsUnderway.set(file.path, { load, updatedAt: file.updatedAt ?? null });
     const forget = () => {
-      if (loadsUnderway.get(file.path) === load) loadsUnderway.delete(file.path);
+      if (loadsUnderway.get(file.path)?.load === load) loadsUnderway.delete(file.path);
     };
     load.then(forget, forget);
     return load;
