@@ -25,10 +25,8 @@ export async function pageSurface(page) {
       await page.goto(address);
       await page.locator(".file-card").first().waitFor();
     },
-    async activeCardName() {
-      const active = page.locator(".file-card.is-active .file-card-name");
-      return (await active.count()) === 0 ? null : ((await active.first().textContent())?.trim() ?? "");
-    },
+    // Read at once: the active card may go between a count and a read.
+    activeCardName: () => page.evaluate(() => document.querySelector(".file-card.is-active .file-card-name")?.textContent.trim() ?? null),
     async clickCard(stem) {
       const target = exactCard(stem);
       if ((await target.count()) === 0) return false;
