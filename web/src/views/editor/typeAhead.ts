@@ -4,7 +4,7 @@ import { commandClient } from "../../data/commandClient";
 import { focusedKeyHolder } from "../../editor/focusedKeyHolder";
 import { registerHeldKeysHandOver } from "../../data/editHandOver";
 import { openDocumentStore } from "../../data/openDocumentStore";
-import { showToast } from "../shell/toast";
+import { showKeptWordsToast } from "../shell/toast";
 
 interface NewNote {
   id: string;
@@ -31,7 +31,7 @@ async function writeIntoNote(note: NewNote, keys: string): Promise<void> {
   if (documents.pendingEmptyFile?.id === note.id) documents.clearPendingEmptyFile();
   const written = await commandClient.writeTextFile(note.path, text).catch(() => null);
   if (written?.ok) openDocumentStore.getState().hydrateContentAsSaved(note.id, note.path, text);
-  else showToast(`新文档未能保存，刚输入的文字是：${keys}`);
+  else showKeptWordsToast(`新文档未能保存，刚输入的文字是：${keys}`);
 }
 
 // The new note's text is read (or left) before its editor took the held keys. While the note is

@@ -2,7 +2,7 @@
 import { useEffect } from "react";
 import { lastPathSegment } from "../../data/fileKinds";
 import { type WordsKeptDetail, wordsKeptEvent } from "../../data/openDocumentStore";
-import { showToast } from "../shell/toast";
+import { showKeptWordsToast } from "../shell/toast";
 
 export function wordsKeptMessage({ how, keptAt }: WordsKeptDetail): string {
   const name = lastPathSegment(keptAt);
@@ -18,7 +18,7 @@ export function wordsKeptMessage({ how, keptAt }: WordsKeptDetail): string {
 
 export function useWordsKeptToasts(): void {
   useEffect(() => {
-    const onKept = (event: Event) => showToast(wordsKeptMessage((event as CustomEvent<WordsKeptDetail>).detail));
+    const onKept = (event: Event) => showKeptWordsToast(wordsKeptMessage((event as CustomEvent<WordsKeptDetail>).detail));
     window.addEventListener(wordsKeptEvent, onKept);
     return () => window.removeEventListener(wordsKeptEvent, onKept);
   }, []);

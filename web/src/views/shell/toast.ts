@@ -7,6 +7,18 @@ export interface ToastAction {
   run: () => void;
 }
 
+export interface ToastDetail {
+  message: string;
+  action?: ToastAction;
+  // Says where the user's words went: an ordinary message that follows at once waits for its end
+  // instead of replacing it unread.
+  aboutKeptWords?: boolean;
+}
+
 export function showToast(message: string, action?: ToastAction): void {
-  window.dispatchEvent(new CustomEvent(toastEvent, { detail: { message, action } }));
+  window.dispatchEvent(new CustomEvent<ToastDetail>(toastEvent, { detail: { message, action } }));
+}
+
+export function showKeptWordsToast(message: string): void {
+  window.dispatchEvent(new CustomEvent<ToastDetail>(toastEvent, { detail: { message, aboutKeptWords: true } }));
 }
