@@ -90,10 +90,12 @@ describe("host mode", () => {
 
       await cardMenu(page, "beta", "置顶文件");
       await toast(page).filter({ hasText: "已置顶文件" }).waitFor();
+      // The settings are written behind the toast: the reload waits for them.
+      const pinned = async () => JSON.parse(await readFile(serve.settingsFile, "utf8")).pinnedFilePaths;
+      await eventually(async () => (await pinned())?.length === 1, "the pin in the settings");
+      assert.deepEqual(await pinned(), [path.join(notes, "beta.md")]);
       await page.reload();
       await card(page, "beta").first().locator(".file-card-pin").waitFor();
-      const settings = JSON.parse(await readFile(serve.settingsFile, "utf8"));
-      assert.deepEqual(settings.pinnedFilePaths, [path.join(notes, "beta.md")]);
 
       await page.locator("[data-root-folder-id] .root-row").click({ button: "right" });
       await page.getByRole("menuitem", { name: "新建文件", exact: true }).click();
