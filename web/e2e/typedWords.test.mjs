@@ -51,6 +51,28 @@ describe("keys typed just before leaving the note", () => {
     });
   }
 
+  test("keys typed while a save is still on its way are saved as the page goes away", async (t) => {
+    const serve = await servedWorkspace(t, notes);
+    const note = path.join(serve.workspace, "Notes", "note.md");
+    await withPage(t, chromium.context, async (page) => {
+      // The first save of the note takes a second to come back.
+      let saveSent;
+      const firstSave = new Promise((resolve) => (saveSent = resolve));
+      await page.route("**/api/invoke", async (route) => {
+        if (!route.request().postData()?.includes('"write_text_file"')) return route.continue();
+        await page.unroute("**/api/invoke");
+        saveSent();
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        await route.continue().catch(() => undefined);
+      });
+      await typeIntoNote(page, serve, "P");
+      await firstSave;
+      await page.keyboard.type("Q");
+      await page.reload();
+      await eventually(async () => (await onDisk(note))?.includes("开头的话PQ"), "the keys typed during the save on disk", 10_000);
+    });
+  });
+
   test("a new note typed into and left 100 ms later keeps its words", async (t) => {
     const serve = await servedWorkspace(t, notes);
     const folder = path.join(serve.workspace, "Notes");
