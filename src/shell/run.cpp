@@ -157,6 +157,48 @@ WebKitWebView* create_web_view(Application& app, WebKitWebContext* web_context)
         webkit_web_context_get_network_session_for_automation(web_context), "is-controlled-by-automation", TRUE, nullptr));
 }
 
+// The page's web process takes longer to start than the window takes to show, so the view starts
+// loading before the application registers and builds its window around it.
+void start_page(Application& app, bool gpu)
+{
+    app.color_scheme = std::make_unique<DesktopColorScheme>();
+
+    WebKitWebContext* web_context = webkit_web_context_get_default();
+    register_asset_scheme(web_context);
+    app.view = create_web_view(app, web_context);
+    WebKitSettings* settings = webkit_web_view_get_settings(app.view);
+    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    if (!gpu)
+        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+
+    char const* dev_url = std::getenv("QUILLORA_DEV_URL");
+    std::string const start_url = dev_url && *dev_url ? dev_url : app_start_url;
+    app.allowed_origin = origin_of(start_url);
+    if (dev_url && *dev_url)
+        webkit_settings_set_enable_developer_extras(settings, TRUE);
+    g_signal_connect(app.view, "decide-policy", G_CALLBACK(decide_policy), &app);
+
+    GtkGesture* press = gtk_gesture_click_new();
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(press), 0);
+    gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(press), GTK_PHASE_CAPTURE);
+    g_signal_connect(press, "pressed", G_CALLBACK(remember_press), &app);
+    gtk_widget_add_controller(GTK_WIDGET(app.view), GTK_EVENT_CONTROLLER(press));
+
+    // Calls are answered from the main loop, which runs only after activation has given the
+    // context its folder picker.
+    app.queue = std::make_unique<CallQueue>(host_commands(), app.context);
+    ScriptBridge::Hooks hooks;
+    hooks.start_dragging = [&app] { start_window_move(app); };
+    if (app.exit_after_first_command)
+        hooks.answered = [&app](std::string const& command, Reply const&) { first_command_answered(app, command); };
+    app.bridge = std::make_unique<ScriptBridge>(app.view, *app.queue, std::move(hooks));
+    app.context.emit_file_watch = [&app](FileWatchEvent const& event) {
+        std::string payload = dump_compact(to_json(event));
+        run_on_main_thread([&app, payload] { app.bridge->deliver_event("quillora://file-watch", payload); });
+    };
+    webkit_web_view_load_uri(app.view, start_url.c_str());
+}
+
 void activate(GtkApplication* gtk_app, gpointer data)
 {
     auto* app = static_cast<Application*>(data);
@@ -172,48 +214,14 @@ void activate(GtkApplication* gtk_app, gpointer data)
     gtk_window_set_default_size(app->window, 1280, 780);
     gtk_widget_set_size_request(GTK_WIDGET(window), 960, 620);
     gtk_window_set_resizable(app->window, TRUE);
-
-    app->color_scheme = std::make_unique<DesktopColorScheme>();
-
-    WebKitWebContext* web_context = webkit_web_context_get_default();
-    register_asset_scheme(web_context);
-    app->view = create_web_view(*app, web_context);
-    WebKitSettings* settings = webkit_web_view_get_settings(app->view);
-    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
-    if (!has_gpu_render_node())
-        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-
-    char const* dev_url = std::getenv("QUILLORA_DEV_URL");
-    std::string const start_url = dev_url && *dev_url ? dev_url : app_start_url;
-    app->allowed_origin = origin_of(start_url);
-    if (dev_url && *dev_url)
-        webkit_settings_set_enable_developer_extras(settings, TRUE);
-    g_signal_connect(app->view, "decide-policy", G_CALLBACK(decide_policy), app);
     g_signal_connect(app->view, "notify::title", G_CALLBACK(follow_page_title), app->window);
-
-    GtkGesture* press = gtk_gesture_click_new();
-    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(press), 0);
-    gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(press), GTK_PHASE_CAPTURE);
-    g_signal_connect(press, "pressed", G_CALLBACK(remember_press), app);
-    gtk_widget_add_controller(GTK_WIDGET(app->view), GTK_EVENT_CONTROLLER(press));
 
     app->picker = std::make_unique<GtkFolderPicker>(app->window);
     app->context.folder_picker = app->picker.get();
-    app->queue = std::make_unique<CallQueue>(host_commands(), app->context);
-    ScriptBridge::Hooks hooks;
-    hooks.start_dragging = [app] { start_window_move(*app); };
-    if (app->exit_after_first_command)
-        hooks.answered = [app](std::string const& command, Reply const&) { first_command_answered(*app, command); };
-    app->bridge = std::make_unique<ScriptBridge>(app->view, *app->queue, std::move(hooks));
-    app->context.emit_file_watch = [app](FileWatchEvent const& event) {
-        std::string payload = dump_compact(to_json(event));
-        run_on_main_thread([app, payload] { app->bridge->deliver_event("quillora://file-watch", payload); });
-    };
 
     gtk_window_set_child(app->window, GTK_WIDGET(app->view));
     app->close_flush = std::make_unique<CloseFlush>(app->window, app->view);
     install_menu_bar(gtk_app, window, app->view);
-    webkit_web_view_load_uri(app->view, start_url.c_str());
     gtk_window_present(app->window);
 }
 
@@ -221,6 +229,12 @@ void activate(GtkApplication* gtk_app, gpointer data)
 
 int run(int argc, char** argv)
 {
+    bool const gpu = has_gpu_render_node();
+    // Without one, GTK's GL renderer runs on Mesa's software rasteriser too and compiles its
+    // shaders at every start; cairo draws the same window without them. A renderer the user
+    // named is kept.
+    if (!gpu)
+        g_setenv("GSK_RENDERER", "cairo", FALSE);
     if (!gtk_init_check()) {
         char const* display = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : std::getenv("DISPLAY");
         std::fprintf(stderr, "error while running Quillora: cannot open display %s\n", display ? display : "(none set)");
@@ -231,6 +245,7 @@ int run(int argc, char** argv)
     char const* exit_switch = std::getenv("QUILLORA_EXIT_AFTER_FIRST_COMMAND");
     app.exit_after_first_command = exit_switch && std::string(exit_switch) == "1";
     app.automation = argc >= 2 && std::string(argv[1]) == "--automation";
+    start_page(app, gpu);
     // Not unique: no session bus is needed, and a second launch opens its own window.
     app.gtk_app = gtk_application_new("com.velmo.quillora", G_APPLICATION_NON_UNIQUE);
     g_signal_connect(app.gtk_app, "activate", G_CALLBACK(activate), &app);

@@ -6,7 +6,7 @@
 // page; and for the window its launch, from the process start); switching folders until the new
 // cards show; opening a note until its text shows; a 262 KB note from its text shown to its
 // WYSIWYG editor holding all of it; one wheel step over an 8.4 MB HTML file until the scrolled
-// frame is drawn. The window runs with the renderer GTK picks itself, as a user's does, unless
+// frame is drawn. The window runs with the renderer it picks itself, as a user's does, unless
 // GSK_RENDERER names one.
 import { chmod, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";

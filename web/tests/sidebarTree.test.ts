@@ -46,13 +46,13 @@ describe("tree rows and counts", () => {
     expect(counts.byDirectory.get("/r/deep")).toBe(1);
   });
 
-  it("should list expanded folders' children one level deeper, with their parent folder", () => {
+  it("should list expanded folders' children one level deeper", () => {
     const rows = visibleTreeRows(tree, new Set(["/r/docs"]));
-    expect(rows.map((row) => [row.node.name, row.depth, row.parentFolderId])).toEqual([
-      ["docs", 0, null],
-      ["deep", 1, "/r/docs"],
-      ["x.md", 1, "/r/docs"],
-      ["top.md", 0, null],
+    expect(rows.map((row) => [row.node.name, row.depth])).toEqual([
+      ["docs", 0],
+      ["deep", 1],
+      ["x.md", 1],
+      ["top.md", 0],
     ]);
   });
 });

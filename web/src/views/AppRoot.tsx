@@ -76,10 +76,16 @@ function useAutomaticFileChoice() {
   }, [folders, activeFolderId, workspaceReady, savedState, savedStateReady, activeFileId, pendingOpens]);
 }
 
+// On its own, so that a folder or file chosen, or an open starting or ending, renders no pane
+// (the panes read what they show from the stores themselves).
+function AutomaticFileChoice() {
+  useAutomaticFileChoice();
+  return null;
+}
+
 export function AppRoot() {
   useBoot();
   useAppShortcuts();
-  useAutomaticFileChoice();
   const density = useStore(layoutSettingsStore, (state) => state.layoutDensity);
   const layout = useStore(layoutSettingsStore, (state) => state.customEditorLayout);
   const style = useMemo(
@@ -104,6 +110,7 @@ export function AppRoot() {
         window.getSelection()?.removeAllRanges();
       }}
     >
+      <AutomaticFileChoice />
       <PanelLayout left={<RootSidebar />} middle={<FileListPane />} right={<EditorPane />} />
       <ToastHost />
     </div>

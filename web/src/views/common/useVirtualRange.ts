@@ -1,4 +1,4 @@
-import { useCallback, useLayoutEffect, useState } from "react";
+import { useCallback, useLayoutEffect, useRef, useState } from "react";
 import type { RefObject } from "react";
 
 export interface VirtualRange {
@@ -32,8 +32,18 @@ export function useVirtualRange(
   rowHeight: number,
 ): VirtualRange {
   const [range, setRange] = useState<VirtualRange>(() => visibleRange(0, initialViewportHeight, 0, rowHeight, count));
+  // Where the list lay in the view when last measured. A render reuses it, as reading it back
+  // right after the render's changes would force a layout of the whole page each time.
+  const geometry = useRef<{ scrollTop: number; height: number; offset: number } | null>(null);
 
-  const update = useCallback(() => {
+  const showRange = useCallback(() => {
+    const at = geometry.current;
+    if (!at) return;
+    const next = visibleRange(at.scrollTop, at.height, at.offset, rowHeight, count);
+    setRange((current) => (current.start === next.start && current.end === next.end ? current : next));
+  }, [count, rowHeight]);
+
+  const measure = useCallback(() => {
     const scrollElement = scroller.current;
     const listElement = list.current;
     if (!scrollElement || !listElement) return;
@@ -41,21 +51,20 @@ export function useVirtualRange(
       scrollElement === listElement
         ? 0
         : listElement.getBoundingClientRect().top - scrollElement.getBoundingClientRect().top + scrollElement.scrollTop;
-    const height = scrollElement.clientHeight || initialViewportHeight;
-    const next = visibleRange(scrollElement.scrollTop, height, offset, rowHeight, count);
-    setRange((current) => (current.start === next.start && current.end === next.end ? current : next));
-  }, [scroller, list, count, rowHeight]);
+    geometry.current = { scrollTop: scrollElement.scrollTop, height: scrollElement.clientHeight || initialViewportHeight, offset };
+    showRange();
+  }, [scroller, list, showRange]);
 
-  useLayoutEffect(update);
+  useLayoutEffect(() => (geometry.current ? showRange() : measure()));
 
-  // Content above or around the list (another root collapsing, a panel growing) moves it or
-  // resizes the view without a scroll and without rendering the list: the scroller and every
-  // element in it are watched for a change of size.
+  // A scroll, and content above or around the list (another root collapsing, a panel growing)
+  // that moves it or resizes the view without rendering the list, measure again: the scroller
+  // and every element in it are watched for a change of size.
   useLayoutEffect(() => {
     const scrollElement = scroller.current;
     if (!scrollElement) return;
-    scrollElement.addEventListener("scroll", update, { passive: true });
-    const resize = new ResizeObserver(update);
+    scrollElement.addEventListener("scroll", measure, { passive: true });
+    const resize = new ResizeObserver(measure);
     const observeContent = () => {
       resize.observe(scrollElement);
       for (const child of scrollElement.children) resize.observe(child);
@@ -64,11 +73,11 @@ export function useVirtualRange(
     const added = new MutationObserver(observeContent);
     added.observe(scrollElement, { childList: true });
     return () => {
-      scrollElement.removeEventListener("scroll", update);
+      scrollElement.removeEventListener("scroll", measure);
       resize.disconnect();
       added.disconnect();
     };
-  }, [scroller, update]);
+  }, [scroller, measure]);
 
   return range;
 }

@@ -1,5 +1,16 @@
 const hourMs = 3_600_000;
 
+// Made once: building a formatter is what costs, and every card formats its dates at each render.
+const monthDay = new Intl.DateTimeFormat("zh-CN", { month: "short", day: "numeric" });
+const dateTime = new Intl.DateTimeFormat("zh-CN", {
+  year: "numeric",
+  month: "2-digit",
+  day: "2-digit",
+  hour: "2-digit",
+  minute: "2-digit",
+  hour12: false,
+});
+
 function parseTime(time: string | null | undefined): number | null {
   if (!time) return null;
   const ms = Date.parse(time);
@@ -14,18 +25,11 @@ export function formatRelativeTime(time: string | null | undefined, now: number 
   if (hours < 24) return `${hours} 小时前`;
   const days = Math.floor(hours / 24);
   if (days < 8) return `${days} 天前`;
-  return new Date(ms).toLocaleDateString("zh-CN", { month: "short", day: "numeric" });
+  return monthDay.format(ms);
 }
 
 export function formatCardDateTime(time: string | null | undefined): string {
   const ms = parseTime(time);
   if (ms === null) return "未知";
-  return new Date(ms).toLocaleString("zh-CN", {
-    year: "numeric",
-    month: "2-digit",
-    day: "2-digit",
-    hour: "2-digit",
-    minute: "2-digit",
-    hour12: false,
-  });
+  return dateTime.format(ms);
 }

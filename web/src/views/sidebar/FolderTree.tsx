@@ -5,7 +5,7 @@ import { openDocumentStore } from "../../data/openDocumentStore";
 import type { FileTreeNode } from "../../data/records";
 import { treeExpansionStore } from "../../data/treeExpansionStore";
 import { workspaceStore } from "../../data/workspaceStore";
-import type { WorkspaceFolder } from "../../data/workspaceTree";
+import { findParentDirectory, type WorkspaceFolder } from "../../data/workspaceTree";
 import { requestOpenFileById } from "../common/openRequests";
 import { useVirtualRange } from "../common/useVirtualRange";
 import { takeContextMenuEvent } from "../menus/NodeContextMenu";
@@ -35,7 +35,6 @@ export function FolderTree({ root, scroller, actions }: FolderTreeProps) {
   const counts = cachedFileCounts(tree);
   const list = useRef<HTMLDivElement>(null);
   const { start, end } = useVirtualRange(scroller, list, rows.length, treeRowHeight);
-  const parentOf = useMemo(() => new Map(rows.map((row) => [row.node.id, row.parentFolderId])), [rows]);
 
   const onClick = useCallback(
     (node: FileTreeNode) => {
@@ -45,14 +44,15 @@ export function FolderTree({ root, scroller, actions }: FolderTreeProps) {
         treeExpansionStore.getState().toggleExpanded(node.id);
         return;
       }
+      // The parent is looked up on the click, so that folding a folder renders no other row.
       const open = async () => {
-        workspaceStore.getState().selectFolder(parentOf.get(node.id) ?? root.id);
+        workspaceStore.getState().selectFolder(findParentDirectory(root.tree ?? [], node.id)?.id ?? root.id);
         await requestOpenFileById(node.id);
       };
       if (documents.pendingEmptyFile?.id === node.id) void open();
       else void documents.runAfterPendingCleanup(open);
     },
-    [parentOf, root.id],
+    [root.tree, root.id],
   );
 
   const menuOf = useCallback(

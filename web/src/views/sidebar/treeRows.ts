@@ -45,19 +45,17 @@ export function viewableFileCounts(nodes: readonly FileTreeNode[]): { byDirector
 export interface TreeRow {
   node: FileTreeNode;
   depth: number;
-  // The directory holding the node, or null at the root's top level.
-  parentFolderId: string | null;
 }
 
 // The rows an expanded tree shows, top to bottom, so that a long tree can be drawn in slices.
 export function visibleTreeRows(nodes: readonly FileTreeNode[], expandedIds: ReadonlySet<string>): TreeRow[] {
   const rows: TreeRow[] = [];
-  const walk = (level: readonly FileTreeNode[], depth: number, parentFolderId: string | null) => {
+  const walk = (level: readonly FileTreeNode[], depth: number) => {
     for (const node of orderedLevel(level)) {
-      rows.push({ node, depth, parentFolderId });
-      if (node.kind === "directory" && expandedIds.has(node.id)) walk(node.children ?? [], depth + 1, node.id);
+      rows.push({ node, depth });
+      if (node.kind === "directory" && expandedIds.has(node.id)) walk(node.children ?? [], depth + 1);
     }
   };
-  walk(nodes, 0, null);
+  walk(nodes, 0);
   return rows;
 }
