@@ -1,7 +1,8 @@
 // The document holds its top-level blocks in runs of up to `blocksPerGroup`, each drawn as a plain
 // wrapper element. Without them every key makes the browser walk all blocks of a long note to lay
-// it out again; with them it walks the runs and the blocks of one run. The runs are invisible: they
-// take no space, are never printed to Markdown, and the keys that join blocks join across them.
+// it out again; with them it walks the runs and the blocks of one run, and the runs out of view
+// are neither painted nor hit-tested (see the stylesheet). The runs are invisible: they take no
+// space, are never printed to Markdown, and the keys that join blocks join across them.
 import type { MilkdownPlugin } from "@milkdown/kit/ctx";
 import { Fragment, type Node, type NodeType, type Schema, Slice } from "@milkdown/kit/prose/model";
 import type { Command, EditorState, Transaction } from "@milkdown/kit/prose/state";
@@ -12,6 +13,24 @@ export const blockGroupName = "block_group";
 const blocksPerGroup = 64;
 
 const isGroup = (node: Node) => node.type.name === blockGroupName;
+
+// The column the stylesheet sets by default, in characters of the body's size.
+const estimatedLineChars = 46;
+const wideCharacter = /[\u1100-\u115f\u2e80-\ua4cf\uac00-\ud7a3\uf900-\ufaff\ufe30-\ufe4f\uff00-\uff60\uffe0-\uffe6]/g;
+
+// About how many lines a run shows, for the height it is given before it was ever drawn: each
+// text block's characters over the default column, full-width ones counting twice as wide.
+function estimatedLines(group: Node): number {
+  let lines = 0;
+  group.descendants((node) => {
+    if (!node.isTextblock) return true;
+    const { textContent } = node;
+    const width = textContent.length + (textContent.match(wideCharacter)?.length ?? 0);
+    lines += Math.max(1, Math.ceil(width / (2 * estimatedLineChars)));
+    return false;
+  });
+  return lines;
+}
 
 // The document's top-level blocks, in order, whether or not they sit in groups.
 export function topBlocks(doc: Node | Fragment): Node[] {
@@ -33,7 +52,7 @@ export function documentOf(docType: NodeType, blocks: readonly Node[]): Node {
 
 const blockGroupSchema = $node(blockGroupName, () => ({
   content: "block+",
-  toDOM: () => ["div", { class: "editor-block-group" }, 0],
+  toDOM: (node) => ["div", { class: "editor-block-group", style: `--group-lines: ${estimatedLines(node)}` }, 0],
   // Never read from Markdown: the document's own parser makes the groups.
   parseMarkdown: { match: () => false, runner: () => undefined },
   toMarkdown: { match: (node) => isGroup(node), runner: (state, node) => void state.next(node.content) },
