@@ -32,6 +32,7 @@ import { noteImageUrl, showAltTextForMissingImages, unloadableImage } from "./no
 import type { MarkdownSource } from "./markdownSource";
 import { createMilkdownCommandApi } from "./milkdownCommandApi";
 import { type SourceBlocks, sourceBlocks } from "./sourceBlocks";
+import { drawEveryGroupOnce } from "./groupHeights";
 
 export interface MilkdownEditorOptions {
   host: HTMLElement;
@@ -210,18 +211,23 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
       appending = false;
     }
     builtDoc = target.state.doc;
-    if (pendingSlices.length > 0) return;
-    if (editedWhileLoading) changes.flush();
-    else changes.markUnchanged();
-    markLoaded();
   };
+  const keysPaused = async () => {
+    for (let quiet = performance.now() - lastKeyAt; quiet < typingPauseMs; quiet = performance.now() - lastKeyAt) await after(typingPauseMs - quiet);
+  };
+  const destroyed = () => builder.editor.status !== "Created";
   const loadRest = async () => {
     while (pendingSlices.length > 0) {
       await after(0);
-      for (let quiet = performance.now() - lastKeyAt; quiet < typingPauseMs; quiet = performance.now() - lastKeyAt) await after(typingPauseMs - quiet);
-      if (builder.editor.status !== "Created" || pendingSlices.length === 0) return;
+      await keysPaused();
+      if (destroyed() || pendingSlices.length === 0) return;
       appendSlices();
     }
+    await drawEveryGroupOnce(options.host, () => view().state.doc.childCount, keysPaused, destroyed);
+    if (destroyed()) return;
+    if (editedWhileLoading || view().state.doc !== builtDoc) changes.flush();
+    else changes.markUnchanged();
+    markLoaded();
   };
 
   return {
