@@ -1,13 +1,38 @@
 // A run of blocks never drawn has an estimated height (see blockGroups), and a position kept from
 // before (a view restored from the last session, a find jump) would then land elsewhere. So once a
-// note is in, its runs are drawn a few at a time, each once, and keep their real height after. It
-// is done by a style rule of this editor's own: the editor's elements are never touched, so the
-// library never sees a change it did not make.
+// note is in, its runs are drawn a few at a time, each once, and keep their real height after.
+// The runs are marked by decorations: the library makes the change to its own elements itself.
+import { Plugin, PluginKey } from "@milkdown/kit/prose/state";
+import { Decoration, DecorationSet, type EditorView } from "@milkdown/kit/prose/view";
+import type { Node } from "@milkdown/kit/prose/model";
+import { $prose } from "@milkdown/kit/utils";
+
 const groupsPerFrame = 8;
 // A page that paints no frames (hidden) has nothing to keep in place: the pass goes on without them.
 const frameWaitMs = 100;
 
-let nextHostId = 0;
+const drawingKey = new PluginKey<DecorationSet>("QUILLORA_GROUP_HEIGHTS");
+
+export const groupHeights = $prose(
+  () =>
+    new Plugin<DecorationSet>({
+      key: drawingKey,
+      state: {
+        init: () => DecorationSet.empty,
+        apply: (tr, drawing) => (tr.getMeta(drawingKey) as DecorationSet | undefined) ?? drawing.map(tr.mapping, tr.doc),
+      },
+      props: { decorations: (state) => drawingKey.getState(state) },
+    }),
+);
+
+// The groups `first` to `first + groupsPerFrame - 1`, marked for drawing.
+function drawing(doc: Node, first: number): DecorationSet {
+  const marks: Decoration[] = [];
+  doc.forEach((group, position, index) => {
+    if (index >= first && index < first + groupsPerFrame) marks.push(Decoration.node(position, position + group.nodeSize, { class: "is-drawn-once" }));
+  });
+  return DecorationSet.create(doc, marks);
+}
 
 // After the next frame has been drawn (a frame's callbacks run before it is laid out).
 const frameDrawn = () =>
@@ -19,21 +44,15 @@ const frameDrawn = () =>
     });
   });
 
-// Resolves when every run has been drawn once, or at `stop`; `waitForKeys` holds it while the user types.
-export function drawEveryGroupOnce(host: HTMLElement, groupCount: () => number, waitForKeys: () => Promise<void>, stopped: () => boolean): Promise<void> {
-  const hostId = String((nextHostId += 1));
-  host.dataset.groupHeights = hostId;
-  const rule = document.createElement("style");
-  document.head.append(rule);
-  const run = async () => {
-    for (let first = 1; first <= groupCount() && !stopped(); first += groupsPerFrame) {
-      await waitForKeys();
-      rule.textContent = `[data-group-heights="${hostId}"] .ProseMirror > .editor-block-group:nth-child(n + ${first}):nth-child(-n + ${first + groupsPerFrame - 1}) { content-visibility: visible; }`;
-      await frameDrawn();
-    }
-  };
-  return run().finally(() => {
-    rule.remove();
-    delete host.dataset.groupHeights;
-  });
+// Resolves when every run has been drawn once, or once `stopped`; `waitForKeys` holds it while the user types.
+export async function drawEveryGroupOnce(view: () => EditorView, waitForKeys: () => Promise<void>, stopped: () => boolean): Promise<void> {
+  const mark = (set: (doc: Node) => DecorationSet) => view().dispatch(view().state.tr.setMeta(drawingKey, set(view().state.doc)).setMeta("addToHistory", false));
+  for (let first = 0; first < view().state.doc.childCount; first += groupsPerFrame) {
+    await waitForKeys();
+    if (stopped()) return;
+    mark((doc) => drawing(doc, first));
+    await frameDrawn();
+    if (stopped()) return;
+  }
+  mark(() => DecorationSet.empty);
 }

@@ -32,7 +32,7 @@ import { noteImageUrl, showAltTextForMissingImages, unloadableImage } from "./no
 import type { MarkdownSource } from "./markdownSource";
 import { createMilkdownCommandApi } from "./milkdownCommandApi";
 import { type SourceBlocks, sourceBlocks } from "./sourceBlocks";
-import { drawEveryGroupOnce } from "./groupHeights";
+import { drawEveryGroupOnce, groupHeights } from "./groupHeights";
 
 export interface MilkdownEditorOptions {
   host: HTMLElement;
@@ -126,6 +126,7 @@ function buildEditor(options: MilkdownEditorOptions, firstSlice: string, changes
       }));
     })
     .use(blockGroups)
+    .use(groupHeights)
     .use(highlightRemarkPlugin)
     .use(highlightMarkSchema)
     .use(highlightMarkOutermost)
@@ -223,7 +224,7 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
       if (destroyed() || pendingSlices.length === 0) return;
       appendSlices();
     }
-    await drawEveryGroupOnce(options.host, () => view().state.doc.childCount, keysPaused, destroyed);
+    await drawEveryGroupOnce(view, keysPaused, destroyed);
     if (destroyed()) return;
     if (editedWhileLoading || view().state.doc !== builtDoc) changes.flush();
     else changes.markUnchanged();
