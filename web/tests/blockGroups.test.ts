@@ -47,4 +47,20 @@ describe("the runs of blocks in a long note", { timeout: 60_000 }, () => {
     note.editor.api().run("undo");
     expect(note.saved()).toBe(text);
   });
+
+  it("of a note loaded in slices are each drawn once after it is in, and none stays marked", async () => {
+    const long = `${Array.from({ length: 2000 }, (_, index) => `第${index + 1}段`).join("\n\n")}\n`;
+    const drawn = new Set<Element>();
+    const observer = new MutationObserver((records) => {
+      for (const { target } of records) if (target instanceof Element && target.classList.contains("is-drawn-once")) drawn.add(target);
+    });
+    observer.observe(document.body, { subtree: true, attributeFilter: ["class"] });
+    note = await openNote(long);
+    observer.disconnect();
+    const groups = [...document.querySelectorAll(".ProseMirror > .editor-block-group")];
+    expect(groups.length).toBeGreaterThan(8);
+    expect(groups.filter((group) => !drawn.has(group))).toEqual([]);
+    expect(document.querySelectorAll(".is-drawn-once")).toHaveLength(0);
+    expect(note.saved()).toBeNull();
+  });
 });

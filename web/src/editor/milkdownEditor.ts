@@ -177,9 +177,8 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
   // Slices of the note going in are no edit of the user's.
   let appending = false;
   let lastKeyAt = Number.NEGATIVE_INFINITY;
-  const heardKey = () => void (lastKeyAt = performance.now());
   const onEdit = () => {
-    heardKey();
+    lastKeyAt = performance.now();
     options.onEdited?.();
   };
   const changes = markdownChanges(fileBlocks.fileText, options.source.byteOrderMark + options.source.text, options.onMarkdownUpdated, onEdit, () => appending);
