@@ -5,9 +5,9 @@
 // space, are never printed to Markdown, and the keys that join blocks join across them.
 import type { MilkdownPlugin } from "@milkdown/kit/ctx";
 import { Fragment, type Node, type NodeType, type Schema, Slice } from "@milkdown/kit/prose/model";
-import type { Command, EditorState, Transaction } from "@milkdown/kit/prose/state";
-import type { EditorView } from "@milkdown/kit/prose/view";
-import { $node } from "@milkdown/kit/utils";
+import { type Command, type EditorState, Plugin, PluginKey, type Transaction } from "@milkdown/kit/prose/state";
+import { Decoration, DecorationSet, type EditorView } from "@milkdown/kit/prose/view";
+import { $node, $prose } from "@milkdown/kit/utils";
 
 export const blockGroupName = "block_group";
 const blocksPerGroup = 64;
@@ -169,4 +169,32 @@ export function groupedSlice(slice: Slice, schema: Schema): Slice {
   return new Slice(Fragment.from(group.create(null, slice.content)), slice.openStart + 1, slice.openEnd + 1);
 }
 
-export const blockGroups: MilkdownPlugin[] = [blockGroupSchema, groupedDocSchema].flat();
+// Blocks with a space above them. Two runs are laid out apart, so that space no longer collapses
+// with the one below the last block of the run before: the stylesheet has that block give its own
+// up, in a run marked here.
+const spacedAbove = new Set(["heading", "hr", "code_block", "table"]);
+
+function runsBeforeSpacedBlocks(doc: Node): DecorationSet {
+  const marks: Decoration[] = [];
+  doc.forEach((group, position, index) => {
+    const next = index + 1 < doc.childCount ? doc.child(index + 1).firstChild : null;
+    if (next && spacedAbove.has(next.type.name)) marks.push(Decoration.node(position, position + group.nodeSize, { class: "is-before-spaced" }));
+  });
+  return DecorationSet.create(doc, marks);
+}
+
+const runEdges = $prose(() => {
+  let markedDoc: Node | null = null;
+  let marks = DecorationSet.empty;
+  return new Plugin({
+    key: new PluginKey("QUILLORA_RUN_EDGES"),
+    props: {
+      decorations: (state) => {
+        if (state.doc !== markedDoc) [markedDoc, marks] = [state.doc, runsBeforeSpacedBlocks(state.doc)];
+        return marks;
+      },
+    },
+  });
+});
+
+export const blockGroups: MilkdownPlugin[] = [blockGroupSchema, groupedDocSchema, runEdges].flat();
