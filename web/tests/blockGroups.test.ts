@@ -64,15 +64,17 @@ describe("the runs of blocks in a long note", { timeout: 60_000 }, () => {
     expect(note.saved()).toBeNull();
   });
 
-  it("mark the runs whose next run starts with a block spaced above, also after an edit", async () => {
+  it("mark the run holding the caret, and those whose next run starts with a block spaced above, also after an edit", async () => {
     const blocks = Array.from({ length: 64 * 4 }, (_, index) => `第${index + 1}段`);
     blocks[64] = "## 标题";
     blocks[128] = "```\ncode\n```";
     note = await openNote(`${blocks.join("\n\n")}\n`);
-    const marked = () => [...document.querySelectorAll(".ProseMirror > .editor-block-group")].map((group) => group.classList.contains("is-before-spaced"));
-    expect(marked()).toEqual([true, true, false, false]);
+    const marked = (name: string) => [...document.querySelectorAll(".ProseMirror > .editor-block-group")].map((group) => group.classList.contains(name));
+    expect(marked("is-before-spaced")).toEqual([true, true, false, false]);
+    expect(marked("has-caret")).toEqual([true, false, false, false]);
     note.editor.placeCaret({ clientX: 0, clientY: 0, textSnippet: "code", textAfter: "code" });
+    expect(marked("has-caret")).toEqual([false, false, true, false]);
     note.editor.api().run("paragraph");
-    expect(marked()).toEqual([true, false, false, false]);
+    expect(marked("is-before-spaced")).toEqual([true, false, false, false]);
   });
 });

@@ -171,30 +171,32 @@ export function groupedSlice(slice: Slice, schema: Schema): Slice {
 
 // Blocks with a space above them. Two runs are laid out apart, so that space no longer collapses
 // with the one below the last block of the run before: the stylesheet has that block give its own
-// up, in a run marked here.
+// up, in a run marked here. The run holding the caret is marked too, and never skipped: the keys
+// going into a freshly drawn note must not meet a run the browser has not laid out yet.
 const spacedAbove = new Set(["heading", "hr", "code_block", "table"]);
 
-function runsBeforeSpacedBlocks(doc: Node): DecorationSet {
+function runMarks(doc: Node, caretRun: number): DecorationSet {
   const marks: Decoration[] = [];
   doc.forEach((group, position, index) => {
     const next = index + 1 < doc.childCount ? doc.child(index + 1).firstChild : null;
-    if (next && spacedAbove.has(next.type.name)) marks.push(Decoration.node(position, position + group.nodeSize, { class: "is-before-spaced" }));
+    const classes = [next && spacedAbove.has(next.type.name) ? "is-before-spaced" : "", index === caretRun ? "has-caret" : ""].filter(Boolean);
+    if (classes.length > 0) marks.push(Decoration.node(position, position + group.nodeSize, { class: classes.join(" ") }));
   });
   return DecorationSet.create(doc, marks);
 }
 
-const runEdges = $prose(() => {
-  let markedDoc: Node | null = null;
-  let marks = DecorationSet.empty;
+const runMarking = $prose(() => {
+  let marked: { doc: Node; caretRun: number; marks: DecorationSet } | null = null;
   return new Plugin({
-    key: new PluginKey("QUILLORA_RUN_EDGES"),
+    key: new PluginKey("QUILLORA_RUN_MARKS"),
     props: {
-      decorations: (state) => {
-        if (state.doc !== markedDoc) [markedDoc, marks] = [state.doc, runsBeforeSpacedBlocks(state.doc)];
-        return marks;
+      decorations: ({ doc, selection }) => {
+        const caretRun = selection.$head.index(0);
+        if (marked?.doc !== doc || marked.caretRun !== caretRun) marked = { doc, caretRun, marks: runMarks(doc, caretRun) };
+        return marked.marks;
       },
     },
   });
 });
 
-export const blockGroups: MilkdownPlugin[] = [blockGroupSchema, groupedDocSchema, runEdges].flat();
+export const blockGroups: MilkdownPlugin[] = [blockGroupSchema, groupedDocSchema, runMarking].flat();

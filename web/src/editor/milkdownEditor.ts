@@ -20,6 +20,7 @@ import "@milkdown/crepe/theme/common/table.css";
 import { blockGroups, documentOf, groupedSlice, joinGroupsForKey, topBlocks } from "./blockGroups";
 import { caretPositionForRequest, repaintCaret } from "./caretPlacement";
 import type { EditorCommandApi, EnterEditRequest } from "./editorCommands";
+import { drawEveryGroupOnce, groupHeights } from "./groupHeights";
 import { highlightMarkOutermost, highlightMarkSchema, highlightRemarkPlugin, printHighlight } from "./highlightMark";
 import { highlightNodeType } from "./highlightSpanTransform";
 import { keepImageAltText } from "./imageBlockAlt";
@@ -32,7 +33,6 @@ import { noteImageUrl, showAltTextForMissingImages, unloadableImage } from "./no
 import type { MarkdownSource } from "./markdownSource";
 import { createMilkdownCommandApi } from "./milkdownCommandApi";
 import { type SourceBlocks, sourceBlocks } from "./sourceBlocks";
-import { drawEveryGroupOnce, groupHeights } from "./groupHeights";
 
 export interface MilkdownEditorOptions {
   host: HTMLElement;
