@@ -57,7 +57,8 @@ try {
     await openCard(title);
     await eventually(() => window.execute(ready(".markdown-editor-frame:not(.is-preparing) .ProseMirror h2")), `the ${title} editor`, 600_000);
     if (wholeNote) await eventually(() => window.execute(ready(".markdown-editor-frame:not(.is-preparing):not(.is-loading-rest)")), `all of ${title}`, 600_000);
-    const [x, y] = await window.execute("const r = document.querySelectorAll('.milkdown-host .ProseMirror p')[3].getBoundingClientRect(); return [r.left + 20, r.top + r.height / 2];");
+    // The note may come back scrolled to where it was last read: the paragraph is brought into view.
+    const [x, y] = await window.execute("const p = document.querySelectorAll('.milkdown-host .ProseMirror p')[3]; p.scrollIntoView({ block: 'center' }); const r = p.getBoundingClientRect(); return [r.left + 20, r.top + r.height / 2];");
     window.xdotool("mousemove", ...(await window.screenPoint(x, y)).map(String), "click", "1");
     await eventually(() => window.execute(ready(".paper.is-editing")), "editing", 60_000);
     await window.execute(`

@@ -47,4 +47,34 @@ describe("the runs of blocks in a long note", { timeout: 60_000 }, () => {
     note.editor.api().run("undo");
     expect(note.saved()).toBe(text);
   });
+
+  it("of a note loaded in slices are each drawn once after it is in, and none stays marked", async () => {
+    const long = `${Array.from({ length: 2000 }, (_, index) => `第${index + 1}段`).join("\n\n")}\n`;
+    const drawn = new Set<Element>();
+    const observer = new MutationObserver((records) => {
+      for (const { target } of records) if (target instanceof Element && target.classList.contains("is-drawn-once")) drawn.add(target);
+    });
+    observer.observe(document.body, { subtree: true, attributeFilter: ["class"] });
+    note = await openNote(long);
+    observer.disconnect();
+    const groups = [...document.querySelectorAll(".ProseMirror > .editor-block-group")];
+    expect(groups.length).toBeGreaterThan(8);
+    expect(groups.filter((group) => !drawn.has(group))).toEqual([]);
+    expect(document.querySelectorAll(".is-drawn-once")).toHaveLength(0);
+    expect(note.saved()).toBeNull();
+  });
+
+  it("mark the run holding the caret, and those whose next run starts with a block spaced above, also after an edit", async () => {
+    const blocks = Array.from({ length: 64 * 4 }, (_, index) => `第${index + 1}段`);
+    blocks[64] = "## 标题";
+    blocks[128] = "```\ncode\n```";
+    note = await openNote(`${blocks.join("\n\n")}\n`);
+    const marked = (name: string) => [...document.querySelectorAll(".ProseMirror > .editor-block-group")].map((group) => group.classList.contains(name));
+    expect(marked("is-before-spaced")).toEqual([true, true, false, false]);
+    expect(marked("has-caret")).toEqual([true, false, false, false]);
+    note.editor.placeCaret({ clientX: 0, clientY: 0, textSnippet: "code", textAfter: "code" });
+    expect(marked("has-caret")).toEqual([false, false, true, false]);
+    note.editor.api().run("paragraph");
+    expect(marked("is-before-spaced")).toEqual([true, false, false, false]);
+  });
 });

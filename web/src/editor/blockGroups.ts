@@ -1,17 +1,36 @@
 // The document holds its top-level blocks in runs of up to `blocksPerGroup`, each drawn as a plain
 // wrapper element. Without them every key makes the browser walk all blocks of a long note to lay
-// it out again; with them it walks the runs and the blocks of one run. The runs are invisible: they
-// take no space, are never printed to Markdown, and the keys that join blocks join across them.
+// it out again; with them it walks the runs and the blocks of one run, and the runs out of view
+// are neither painted nor hit-tested (see the stylesheet). The runs are invisible: they take no
+// space, are never printed to Markdown, and the keys that join blocks join across them.
 import type { MilkdownPlugin } from "@milkdown/kit/ctx";
 import { Fragment, type Node, type NodeType, type Schema, Slice } from "@milkdown/kit/prose/model";
-import type { Command, EditorState, Transaction } from "@milkdown/kit/prose/state";
-import type { EditorView } from "@milkdown/kit/prose/view";
-import { $node } from "@milkdown/kit/utils";
+import { type Command, type EditorState, Plugin, PluginKey, type Transaction } from "@milkdown/kit/prose/state";
+import { Decoration, DecorationSet, type EditorView } from "@milkdown/kit/prose/view";
+import { $node, $prose } from "@milkdown/kit/utils";
 
 export const blockGroupName = "block_group";
 const blocksPerGroup = 64;
 
 const isGroup = (node: Node) => node.type.name === blockGroupName;
+
+// The column the stylesheet sets by default, in characters of the body's size.
+const estimatedLineChars = 46;
+const wideCharacter = /[\u1100-\u115f\u2e80-\ua4cf\uac00-\ud7a3\uf900-\ufaff\ufe30-\ufe4f\uff00-\uff60\uffe0-\uffe6]/g;
+
+// About how many lines a run shows, for the height it is given before it was ever drawn: each
+// text block's characters over the default column, full-width ones counting twice as wide.
+function estimatedLines(group: Node): number {
+  let lines = 0;
+  group.descendants((node) => {
+    if (!node.isTextblock) return true;
+    const { textContent } = node;
+    const width = textContent.length + (textContent.match(wideCharacter)?.length ?? 0);
+    lines += Math.max(1, Math.ceil(width / (2 * estimatedLineChars)));
+    return false;
+  });
+  return lines;
+}
 
 // The document's top-level blocks, in order, whether or not they sit in groups.
 export function topBlocks(doc: Node | Fragment): Node[] {
@@ -33,7 +52,7 @@ export function documentOf(docType: NodeType, blocks: readonly Node[]): Node {
 
 const blockGroupSchema = $node(blockGroupName, () => ({
   content: "block+",
-  toDOM: () => ["div", { class: "editor-block-group" }, 0],
+  toDOM: (node) => ["div", { class: "editor-block-group", style: `--group-lines: ${estimatedLines(node)}` }, 0],
   // Never read from Markdown: the document's own parser makes the groups.
   parseMarkdown: { match: () => false, runner: () => undefined },
   toMarkdown: { match: (node) => isGroup(node), runner: (state, node) => void state.next(node.content) },
@@ -150,4 +169,34 @@ export function groupedSlice(slice: Slice, schema: Schema): Slice {
   return new Slice(Fragment.from(group.create(null, slice.content)), slice.openStart + 1, slice.openEnd + 1);
 }
 
-export const blockGroups: MilkdownPlugin[] = [blockGroupSchema, groupedDocSchema].flat();
+// Blocks with a space above them. Two runs are laid out apart, so that space no longer collapses
+// with the one below the last block of the run before: the stylesheet has that block give its own
+// up, in a run marked here. The run holding the caret is marked too, and never skipped: the keys
+// going into a freshly drawn note must not meet a run the browser has not laid out yet.
+const spacedAbove = new Set(["heading", "hr", "code_block", "table"]);
+
+function runMarks(doc: Node, caretRun: number): DecorationSet {
+  const marks: Decoration[] = [];
+  doc.forEach((group, position, index) => {
+    const next = index + 1 < doc.childCount ? doc.child(index + 1).firstChild : null;
+    const classes = [next && spacedAbove.has(next.type.name) ? "is-before-spaced" : "", index === caretRun ? "has-caret" : ""].filter(Boolean);
+    if (classes.length > 0) marks.push(Decoration.node(position, position + group.nodeSize, { class: classes.join(" ") }));
+  });
+  return DecorationSet.create(doc, marks);
+}
+
+const runMarking = $prose(() => {
+  let marked: { doc: Node; caretRun: number; marks: DecorationSet } | null = null;
+  return new Plugin({
+    key: new PluginKey("QUILLORA_RUN_MARKS"),
+    props: {
+      decorations: ({ doc, selection }) => {
+        const caretRun = selection.$head.index(0);
+        if (marked?.doc !== doc || marked.caretRun !== caretRun) marked = { doc, caretRun, marks: runMarks(doc, caretRun) };
+        return marked.marks;
+      },
+    },
+  });
+});
+
+export const blockGroups: MilkdownPlugin[] = [blockGroupSchema, groupedDocSchema, runMarking].flat();

@@ -73,6 +73,8 @@ function arrange(original: readonly SourceBlock[], current: readonly EditorBlock
   // The current blocks up to `currentEnd` are written where the first original block up to
   // `originalEnd` they replace stood; definitions there stay.
   const takeRun = (originalEnd: number, currentEnd: number) => {
+    // Between two kept blocks that stood together: nothing to take (most of a long note).
+    if (originalEnd === nextOriginal && currentEnd === nextCurrent) return;
     const run = current.slice(nextCurrent, currentEnd);
     nextCurrent = currentEnd;
     const range = original.slice(nextOriginal, originalEnd).map((block, offset) => ({ block, index: nextOriginal + offset }));

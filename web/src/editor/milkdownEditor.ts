@@ -8,7 +8,7 @@ import { InitReady, editorViewCtx, editorViewOptionsCtx, parserCtx, remarkCtx, r
 import type { MilkdownPlugin } from "@milkdown/kit/ctx";
 import { listener } from "@milkdown/kit/plugin/listener";
 import { trailingConfig } from "@milkdown/kit/plugin/trailing";
-import { syncHeadingIdPlugin } from "@milkdown/kit/preset/commonmark";
+import { syncHeadingIdPlugin, syncListOrderPlugin } from "@milkdown/kit/preset/commonmark";
 import type { Node } from "@milkdown/kit/prose/model";
 import { TextSelection } from "@milkdown/kit/prose/state";
 import type { EditorView } from "@milkdown/kit/prose/view";
@@ -20,12 +20,14 @@ import "@milkdown/crepe/theme/common/table.css";
 import { blockGroups, documentOf, groupedSlice, joinGroupsForKey, topBlocks } from "./blockGroups";
 import { caretPositionForRequest, repaintCaret } from "./caretPlacement";
 import type { EditorCommandApi, EnterEditRequest } from "./editorCommands";
+import { drawEveryGroupOnce, groupHeights } from "./groupHeights";
 import { highlightMarkOutermost, highlightMarkSchema, highlightRemarkPlugin, printHighlight } from "./highlightMark";
 import { highlightNodeType } from "./highlightSpanTransform";
 import { keepImageAltText } from "./imageBlockAlt";
 import { largePaste } from "./largePaste";
 import { type MarkdownChanges, markdownChanges } from "./markdownChanges";
 import { listItemView } from "./listItemView";
+import { listOrder } from "./listOrder";
 import { markdownSlices } from "./markdownSlices";
 import { noteImageUrl, showAltTextForMissingImages, unloadableImage } from "./noteImages";
 import type { MarkdownSource } from "./markdownSource";
@@ -124,10 +126,12 @@ function buildEditor(options: MilkdownEditorOptions, firstSlice: string, changes
       }));
     })
     .use(blockGroups)
+    .use(groupHeights)
     .use(highlightRemarkPlugin)
     .use(highlightMarkSchema)
     .use(highlightMarkOutermost)
     .use(listItemView)
+    .use(listOrder)
     .use(largePaste)
     .use(treeReader(fileBlocks))
     .use(changes.plugin);
@@ -143,17 +147,20 @@ const altTextOf = (view: () => EditorView) => (image: HTMLImageElement) => {
 };
 
 // Not loaded: the library's change listener, which serialises the whole note when the editor is
-// created and after every pause (markdownChanges does this job), and the heading-id plugin, which
-// walks the whole document after every edit for anchors this app never links to.
-const unusedPlugins = [listener, syncHeadingIdPlugin].flat();
+// created and after every pause (markdownChanges does this job), the heading-id plugin, which
+// walks the whole document after every edit for anchors this app never links to, and the list
+// numbering one, which walks it too (listOrder looks only where the edit was).
+const unusedPlugins = [listener, syncHeadingIdPlugin, syncListOrderPlugin].flat();
 
 // The first slice is about a screenful for the parser and the view; the rest follows in tasks of
 // about `taskBudgetMs`, each taking in as many slices as fit: the page keeps answering while the
 // rest comes in, and the view redraws the growing note as few times as it can.
+// Keys come first: while the user types, the rest waits till `typingPauseMs` after the last key.
 const sliceChars = 4 * 1024;
 const taskBudgetMs = 50;
+const typingPauseMs = 400;
 
-const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+const after = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
 export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEditorHandle {
   const view = (): EditorView => builder.editor.ctx.get(editorViewCtx);
@@ -169,7 +176,11 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
   );
   // Slices of the note going in are no edit of the user's.
   let appending = false;
-  const onEdit = () => options.onEdited?.();
+  let lastKeyAt = Number.NEGATIVE_INFINITY;
+  const onEdit = () => {
+    lastKeyAt = performance.now();
+    options.onEdited?.();
+  };
   const changes = markdownChanges(fileBlocks.fileText, options.source.byteOrderMark + options.source.text, options.onMarkdownUpdated, onEdit, () => appending);
   const builder = buildEditor(options, firstSlice, changes, fileBlocks, isLoading);
   let commandApi: EditorCommandApi | null = null;
@@ -200,17 +211,23 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
       appending = false;
     }
     builtDoc = target.state.doc;
-    if (pendingSlices.length > 0) return;
-    if (editedWhileLoading) changes.flush();
-    else changes.markUnchanged();
-    markLoaded();
   };
+  const keysPaused = async () => {
+    for (let quiet = performance.now() - lastKeyAt; quiet < typingPauseMs; quiet = performance.now() - lastKeyAt) await after(typingPauseMs - quiet);
+  };
+  const destroyed = () => builder.editor.status !== "Created";
   const loadRest = async () => {
     while (pendingSlices.length > 0) {
-      await nextTask();
-      if (builder.editor.status !== "Created" || pendingSlices.length === 0) return;
+      await after(0);
+      await keysPaused();
+      if (destroyed() || pendingSlices.length === 0) return;
       appendSlices();
     }
+    await drawEveryGroupOnce(view, keysPaused, destroyed);
+    if (destroyed()) return;
+    if (editedWhileLoading || view().state.doc !== builtDoc) changes.flush();
+    else changes.markUnchanged();
+    markLoaded();
   };
 
   return {

@@ -29,7 +29,6 @@ interface Slice {
   firstLine: number;
   nodes: readonly Node[];
   outline?: OutlineEntry[];
-  blocks?: SourceBlock[];
 }
 
 // A block that runs to the end of the text (an unclosed fence) ends at the start of the line after.
@@ -43,7 +42,9 @@ function outlineOf(tree: Root): OutlineEntry[] {
 }
 
 export function sourceBlocks(source: MarkdownSource, parseTree: (markdown: string) => Root, nodeMarkdown: (node: Node) => string): SourceBlocks {
-  const slices: Slice[] = [];
+  // The blocks of the slices added so far, described as each comes in (loading gives way to
+  // keys) rather than all at the first report after an edit.
+  const original: SourceBlock[] = [];
   let nextLine = 0;
   let lastRead: { markdown: string; outline: OutlineEntry[] } | null = null;
   // Nodes are immutable and an edit keeps the untouched ones: each is described once.
@@ -94,11 +95,10 @@ export function sourceBlocks(source: MarkdownSource, parseTree: (markdown: strin
     },
     addSlice: (markdown, nodes) => {
       const outline = lastRead?.markdown === markdown ? lastRead.outline : undefined;
-      slices.push({ markdown, firstLine: nextLine, nodes, outline });
+      original.push(...blocksOf({ markdown, firstLine: nextLine, nodes, outline }));
       nextLine += markdown.split("\n").length - 1;
     },
     fileText: (doc) => {
-      const original = slices.flatMap((slice) => (slice.blocks ??= blocksOf(slice)));
       const current = topBlocks(doc).map(blockOf);
       return composeMarkdown(source, original, current);
     },
