@@ -4,7 +4,7 @@ import type { EditorCommandApi } from "./editorCommands";
 import { withChangeInFileBreaks, withLineFeeds } from "./lineBreaks";
 import { createEditHistory, type HistoryMove } from "./plainTextHistory";
 import { PlainTextMirror } from "./PlainTextMirror";
-import { type TextChange, changeBetween, joinPieces, pieceAt, pieceStarts, splicePieces, splitIntoPieces, type TextPiece } from "./plainTextPieces";
+import { type TextChange, changeBetween, joinPieces, linesPerPiece, pieceAt, pieceStarts, splicePieces, splitIntoPieces, type TextPiece } from "./plainTextPieces";
 import { type TextEdit, type TextSelection, applyTextColor, applyTextFormatting, applyTextHeading } from "./textTransforms";
 
 export { findQueryRanges } from "./PlainTextMirror";
@@ -175,7 +175,7 @@ export const PlainTextEditor = forwardRef<PlainTextEditorApi, PlainTextEditorPro
   // A change the editor makes itself (a command, undo, a key over text beyond the text area):
   // the text area is filled anew around the selection.
   const commit = (change: TextChange, selection: TextSelection, record = true) => {
-    if (record) historyRef.current.record(change, { start: change.start, end: change.start + change.removed.length }, selection);
+    if (record) historyRef.current.record(change, selection);
     state.pieces = splicePieces(state.pieces, change).pieces;
     state.selection = selection;
     setPieces(state.pieces);
@@ -217,7 +217,7 @@ export const PlainTextEditor = forwardRef<PlainTextEditorApi, PlainTextEditorPro
     state.areaText = area.value;
     state.shownSelection = null;
     readSelection();
-    historyRef.current.record(change, { start: change.start, end: change.start + change.removed.length }, state.selection);
+    historyRef.current.record(change, state.selection);
     setPieces(state.pieces);
     setHeld([state.first, state.last]);
     handOut(change);
@@ -278,11 +278,15 @@ export const PlainTextEditor = forwardRef<PlainTextEditorApi, PlainTextEditorPro
     if (cut && !props.current.readOnly) replaceSelection("");
   };
 
+  // A paste of many lines goes straight into the pieces: in the text area first, all of it would
+  // be laid out before the text area gives it up again.
   const onPaste = (event: ClipboardEvent<HTMLTextAreaElement>) => {
+    if (props.current.readOnly) return;
     readSelection();
-    if (!beyondArea() || props.current.readOnly) return;
+    const text = withLineFeeds(event.clipboardData.getData("text/plain"));
+    if (!beyondArea() && text.split("\n", linesPerPiece).length < linesPerPiece) return;
     event.preventDefault();
-    replaceSelection(withLineFeeds(event.clipboardData.getData("text/plain")));
+    replaceSelection(text);
   };
 
   const selectOnNextFrame = (selection: TextSelection) => {

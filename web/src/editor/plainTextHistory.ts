@@ -5,7 +5,6 @@ import type { TextSelection } from "./textTransforms";
 
 interface HistoryStep {
   change: TextChange;
-  selectionBefore: TextSelection;
   selectionAfter: TextSelection;
   at: number;
 }
@@ -33,26 +32,29 @@ function continues(last: TextChange, next: TextChange): TextChange | null {
 
 const inverse = (change: TextChange): TextChange => ({ start: change.start, removed: change.inserted, inserted: change.removed });
 
+// Undoing a step selects the text it puts back.
+const restoredRange = (change: TextChange): TextSelection => ({ start: change.start, end: change.start + change.removed.length });
+
 export function createEditHistory() {
   const done: HistoryStep[] = [];
   const undone: HistoryStep[] = [];
   return {
-    record(change: TextChange, selectionBefore: TextSelection, selectionAfter: TextSelection, now = Date.now()) {
+    record(change: TextChange, selectionAfter: TextSelection, now = Date.now()) {
       undone.length = 0;
       const last = done.at(-1);
       const merged = last && now - last.at < typingPauseMs ? continues(last.change, change) : null;
       if (last && merged) {
-        done[done.length - 1] = { ...last, change: merged, selectionAfter, at: now };
+        done[done.length - 1] = { change: merged, selectionAfter, at: now };
         return;
       }
-      done.push({ change, selectionBefore, selectionAfter, at: now });
+      done.push({ change, selectionAfter, at: now });
       if (done.length > stepLimit) done.shift();
     },
     undo(): HistoryMove | null {
       const step = done.pop();
       if (!step) return null;
       undone.push(step);
-      return { change: inverse(step.change), selection: step.selectionBefore };
+      return { change: inverse(step.change), selection: restoredRange(step.change) };
     },
     redo(): HistoryMove | null {
       const step = undone.pop();
