@@ -235,7 +235,7 @@ describe("editing a note", () => {
     });
   });
 
-  test("a long plain-text file takes keys far down where the caret is, undoes them, and copies all of itself", async (t) => {
+  test("a long plain-text file takes keys far down where the caret is, undoes them, copies all of itself and takes it pasted back", async (t) => {
     const text = `{\n${Array.from({ length: 20_000 }, (_, index) => `  "key${index + 1}": "第 ${index + 1} 行",`).join("\n")}\n}\n`;
     const serve = await servedWorkspace(t, { "Notes/long.json": text });
     const file = path.join(serve.workspace, "Notes", "long.json");
@@ -265,6 +265,10 @@ describe("editing a note", () => {
       await page.keyboard.press("Control+a");
       await page.keyboard.press("Control+c");
       assert.equal(await page.evaluate(() => navigator.clipboard.readText()), text);
+      // All of it pasted again at the end is saved exactly.
+      await page.keyboard.press("Control+End");
+      await page.keyboard.press("Control+v");
+      await eventually(async () => (await readFile(file, "utf8")) === text + text, "the paste saved", 10_000);
     });
   });
 

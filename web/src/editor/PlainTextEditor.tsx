@@ -7,8 +7,6 @@ import { PlainTextMirror } from "./PlainTextMirror";
 import { type TextChange, changeBetween, joinPieces, linesPerPiece, pieceAt, pieceStarts, splicePieces, splitIntoPieces, type TextPiece } from "./plainTextPieces";
 import { type TextEdit, type TextSelection, applyTextColor, applyTextFormatting, applyTextHeading } from "./textTransforms";
 
-export { findQueryRanges } from "./PlainTextMirror";
-
 export interface PlainTextEditorApi extends EditorCommandApi {
   focusStart: () => void;
 }
