@@ -3,6 +3,7 @@ import { flushSync } from "react-dom";
 import type { EditorCommandApi } from "./editorCommands";
 import { withChangeInFileBreaks, withLineFeeds } from "./lineBreaks";
 import { createEditHistory, type HistoryMove } from "./plainTextHistory";
+import { piecesInView, placeAreaOver, revealOffset } from "./plainTextLayout";
 import { PlainTextMirror } from "./PlainTextMirror";
 import { type TextChange, changeBetween, joinPieces, linesPerPiece, pieceAt, pieceStarts, splicePieces, splitIntoPieces, type TextPiece } from "./plainTextPieces";
 import { type TextEdit, type TextSelection, applyTextColor, applyTextFormatting, applyTextHeading } from "./textTransforms";
@@ -67,15 +68,16 @@ export const PlainTextEditor = forwardRef<PlainTextEditorApi, PlainTextEditorPro
   const holds = (offset: number) => offset >= state.areaStart && offset <= state.areaStart + state.areaText.length;
   const scroller = () => areaRef.current?.closest<HTMLElement>(".editor-document") ?? null;
 
-  // The text area over its pieces of the drawn text.
+  // The drawn pieces, when they are the editor's own (a render may still be on its way).
+  const drawnPieces = () => {
+    const drawn = mirrorRef.current;
+    return drawn && drawn.children.length === state.pieces.length ? drawn : null;
+  };
+
   const placeArea = () => {
     const area = areaRef.current;
-    const drawn = mirrorRef.current?.children;
-    if (!area || !drawn || drawn.length !== state.pieces.length) return;
-    const top = (drawn[state.first] as HTMLElement).offsetTop;
-    const lastPiece = drawn[state.last - 1] as HTMLElement;
-    area.style.top = `${top}px`;
-    area.style.height = `${lastPiece.offsetTop + lastPiece.offsetHeight - top}px`;
+    const drawn = drawnPieces();
+    if (area && drawn) placeAreaOver(area, drawn, state.first, state.last);
   };
 
   // The text area scrolls sideways itself; the drawn text goes with it.
@@ -118,51 +120,22 @@ export const PlainTextEditor = forwardRef<PlainTextEditorApi, PlainTextEditorPro
 
   const holdOffset = (offset: number) => holdAround(pieceAt(pieceStarts(state.pieces), offset));
 
-  // The pieces the view shows, first and last.
-  const piecesInView = (): [number, number] | null => {
-    const view = scroller();
-    const drawn = mirrorRef.current;
-    if (!view || !drawn) return null;
-    const top = view.getBoundingClientRect().top - drawn.getBoundingClientRect().top;
-    const pieceAtHeight = (y: number) => {
-      let low = 0;
-      let high = drawn.children.length - 1;
-      while (low < high) {
-        const middle = (low + high + 1) >> 1;
-        if ((drawn.children[middle] as HTMLElement).offsetTop <= y) low = middle;
-        else high = middle - 1;
-      }
-      return low;
-    };
-    return [pieceAtHeight(top), pieceAtHeight(top + view.clientHeight)];
-  };
-
   const followView = () => {
     if (state.composing || state.pointerDown) return;
-    const shown = piecesInView();
-    if (!shown) return;
-    const [top, bottom] = shown;
+    const view = scroller();
+    const drawn = drawnPieces();
+    if (!view || !drawn) return;
+    const [top, bottom] = piecesInView(view, drawn);
     const enough = state.first <= Math.max(0, top - 1) && state.last >= Math.min(state.pieces.length, bottom + 2);
     if (enough && state.last - state.first <= mostPiecesHeld) return;
     // Outside React's events: the drawn text follows in the same frame.
     flushSync(() => holdPieces(Math.max(0, top - piecesAround), Math.min(state.pieces.length, bottom + piecesAround + 1)));
   };
 
-  // Brings the offset's line into view when it is out of it.
   const reveal = (offset: number) => {
     const view = scroller();
-    const drawn = mirrorRef.current?.children;
-    if (!view || !drawn || drawn.length !== state.pieces.length) return;
-    const starts = pieceStarts(state.pieces);
-    const index = pieceAt(starts, offset);
-    const piece = drawn[index] as HTMLElement;
-    const text = state.pieces[index].text;
-    const lines = text.split("\n").length;
-    const line = text.slice(0, offset - starts[index]).split("\n").length - 1;
-    const lineHeight = piece.offsetHeight / lines;
-    const y = piece.getBoundingClientRect().top + line * lineHeight;
-    const box = view.getBoundingClientRect();
-    if (y < box.top || y + lineHeight > box.bottom) view.scrollTop += y - box.top - view.clientHeight / 3;
+    const drawn = drawnPieces();
+    if (view && drawn) revealOffset(view, drawn, state.pieces, offset);
   };
 
   const handOut = (change: TextChange) => {
