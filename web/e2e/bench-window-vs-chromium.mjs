@@ -6,8 +6,8 @@
 // page; and for the window its launch, from the process start); switching folders until the new
 // cards show; opening a note until its text shows; a 262 KB note from its text shown to its
 // WYSIWYG editor holding all of it; one wheel step over an 8.4 MB HTML file until the scrolled
-// frame is drawn. The window runs with the renderer it picks itself, as a user's does, unless
-// GSK_RENDERER names one.
+// frame is drawn, and the same step with the file's text hidden. The window runs with the
+// renderer it picks itself, as a user's does, unless GSK_RENDERER names one.
 import { chmod, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -112,7 +112,7 @@ async function showTree(engine) {
 }
 
 async function measureEngine(engine) {
-  const rows = { load: [], switch: [], open: [], editable: [], editorPainted: [], wheel: [] };
+  const rows = { load: [], switch: [], open: [], editable: [], editorPainted: [], wheel: [], wheelBare: [] };
   await until(engine, `return (${rootsAndCards}) || null`, "the first cards");
   await showTree(engine);
 
@@ -154,15 +154,24 @@ async function measureEngine(engine) {
     });
   `);
   const [x, y] = await engine.execute("const r = document.querySelector('.editor-document').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];");
-  for (let step = 0; step < runs * 2; step++) {
-    const seen = await engine.execute("return window.__scrolledAt.length");
-    const sent = Date.now();
-    await engine.wheelAt(x, y);
-    const drawn = await until(engine, `return window.__scrolledAt.length > ${seen} ? window.__scrolledAt[${seen}] : null`, "a scrolled frame", 30_000);
-    rows.wheel.push(drawn - sent);
-    // Later frames of the same step (smooth scrolling) are not the next step's.
-    await sleep(400);
-  }
+  // The pointer is put there once: finding the window on the screen is no part of a step.
+  const wheelStep = await engine.aimWheel(x, y);
+  const wheelSteps = async (row) => {
+    for (let step = 0; step < runs * 2; step++) {
+      const seen = await engine.execute("return window.__scrolledAt.length");
+      const sent = Date.now();
+      await wheelStep();
+      const drawn = await until(engine, `return window.__scrolledAt.length > ${seen} ? window.__scrolledAt[${seen}] : null`, "a scrolled frame", 30_000);
+      row.push(drawn - sent);
+      // Later frames of the same step (smooth scrolling) are not the next step's.
+      await sleep(400);
+    }
+  };
+  await wheelSteps(rows.wheel);
+  // The same steps with the text hidden: what the engine's input and its frame take alone.
+  await engine.execute("document.querySelector('.editor-document .paper').style.visibility = 'hidden'");
+  await wheelSteps(rows.wheelBare);
+  await engine.execute("document.querySelector('.editor-document .paper').style.visibility = ''");
 
   for (let run = 0; run < runs; run++) {
     await engine.execute(clickCard("说明"));
@@ -195,9 +204,9 @@ try {
   results.Chromium = await measureEngine({
     name: "Chromium",
     execute: (body) => page.evaluate(`(() => { ${body} })()`),
-    wheelAt: async (x, y) => {
+    aimWheel: async (x, y) => {
       await page.mouse.move(x, y);
-      await page.mouse.wheel(0, 120);
+      return () => page.mouse.wheel(0, 120);
     },
   });
 } finally {
@@ -219,7 +228,10 @@ try {
   results.window = await measureEngine({
     name: "window",
     execute: (body) => window.execute(body),
-    wheelAt: async (x, y) => window.xdotool("mousemove", ...(await window.screenPoint(x, y)).map(String), "click", "5"),
+    aimWheel: async (x, y) => {
+      window.xdotool("mousemove", ...(await window.screenPoint(x, y)).map(String));
+      return async () => window.xdotool("click", "5");
+    },
   });
 } finally {
   await window.stop();
@@ -233,6 +245,7 @@ const rowNames = {
   editorPainted: "262 KB note: text shown to editor painted",
   editable: "262 KB note: text shown to all of it editable",
   wheel: "8.4 MB HTML file: one wheel step to its frame",
+  wheelBare: "the same step with the text hidden (input and frame alone)",
 };
 const ms = (value) => `${value.toFixed(0)} ms`;
 const spread = (values) => `${ms(median(values))} (${ms(Math.min(...values))}–${ms(Math.max(...values))})`;

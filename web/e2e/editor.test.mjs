@@ -235,6 +235,43 @@ describe("editing a note", () => {
     });
   });
 
+  test("a long plain-text file takes keys far down where the caret is, undoes them, copies all of itself and takes it pasted back", async (t) => {
+    const text = `{\n${Array.from({ length: 20_000 }, (_, index) => `  "key${index + 1}": "第 ${index + 1} 行",`).join("\n")}\n}\n`;
+    const serve = await servedWorkspace(t, { "Notes/long.json": text });
+    const file = path.join(serve.workspace, "Notes", "long.json");
+    await chromium.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(serve.address).origin });
+    await withPage(t, chromium.context, async (page) => {
+      await openPlainText(page, serve, "long");
+      const view = page.locator(".editor-document");
+      await view.evaluate((area) => (area.scrollTop = area.scrollHeight / 2));
+      await page.waitForTimeout(300);
+      const box = await view.boundingBox();
+      await page.mouse.click(box.x + 200, box.y + box.height / 2);
+      await page.keyboard.press("End");
+      await page.keyboard.type("★");
+      // Scrolled away, the next key still goes to the caret.
+      await view.evaluate((area) => (area.scrollTop = 0));
+      await page.waitForTimeout(300);
+      await page.keyboard.type("☆");
+      await badge(page).filter({ hasText: "已保存" }).waitFor({ timeout: 8000 });
+      const lines = text.split("\n");
+      const edited = (await readFile(file, "utf8")).split("\n");
+      const at = edited.findIndex((line) => line.endsWith("★☆"));
+      assert.ok(at > 5000, `the keys went to line ${at + 1}`);
+      assert.deepEqual(edited, lines.with(at, `${lines[at]}★☆`));
+
+      await page.keyboard.press("Control+z");
+      await eventually(async () => (await readFile(file, "utf8")) === text, "the keys undone and saved", 10_000);
+      await page.keyboard.press("Control+a");
+      await page.keyboard.press("Control+c");
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), text);
+      // All of it pasted again at the end is saved exactly.
+      await page.keyboard.press("Control+End");
+      await page.keyboard.press("Control+v");
+      await eventually(async () => (await readFile(file, "utf8")) === text + text, "the paste saved", 10_000);
+    });
+  });
+
   test("a 50 MB code file shows its first chunk at once and reads more only while scrolled", async (t) => {
     const line = "value = compute(index) # padding padding padding padding padding\n";
     const serve = await servedWorkspace(t, { "Notes/big.py": line.repeat(Math.ceil((50 * 1024 * 1024) / line.length)) });

@@ -4,7 +4,8 @@ import { act, createRef } from "react";
 import { createRoot } from "react-dom/client";
 import { describe, expect, it, vi } from "vitest";
 import { type PlainTextEditorApi, PlainTextEditor } from "../src/editor/PlainTextEditor";
-import { withFileLineBreaks, withLineFeeds } from "../src/editor/lineBreaks";
+import { withChangeInFileBreaks, withLineFeeds } from "../src/editor/lineBreaks";
+import { changeBetween } from "../src/editor/plainTextPieces";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -18,32 +19,43 @@ describe("putting the file's line breaks back", () => {
     ["an LF file", "a\nb", "a\nb\nc", "a\nb\nc"],
   ])("%s", (_name, file, edited, saved) => {
     expect(withLineFeeds(saved)).toBe(edited);
-    expect(withFileLineBreaks(file, edited)).toBe(saved);
+    expect(withChangeInFileBreaks(file, changeBetween(withLineFeeds(file), edited))).toBe(saved);
   });
 });
 
 describe("the plain-text editor", () => {
-  it("keeps CRLF through typing and through a toolbar command", () => {
+  it("keeps CRLF through typing, a toolbar command and undo", () => {
     const container = document.createElement("div");
     document.body.append(container);
     const root = createRoot(container);
-    const onChange = vi.fn();
     const api = createRef<PlainTextEditorApi>();
-    act(() => root.render(<PlainTextEditor ref={api} value={"EDITME\r\nalpha\r\n"} onChange={onChange} />));
+    const onChange = vi.fn((text: string) => show(text));
+    const show = (text: string) => root.render(<PlainTextEditor ref={api} value={text} onChange={onChange} />);
+    act(() => show("EDITME\r\nalpha\r\n"));
     const area = container.querySelector("textarea")!;
     expect(area.value).toBe("EDITME\nalpha\n");
 
     const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value")!.set!;
     act(() => {
       setValue.call(area, "EDITMEZ\nalpha\n");
+      area.setSelectionRange(7, 7);
       area.dispatchEvent(new Event("input", { bubbles: true }));
     });
     expect(onChange).toHaveBeenLastCalledWith("EDITMEZ\r\nalpha\r\n");
 
-    area.setSelectionRange(7, 12);
+    area.setSelectionRange(8, 13);
     act(() => void api.current!.rememberSelection());
     act(() => void api.current!.insertText("beta"));
-    expect(onChange).toHaveBeenLastCalledWith("EDITME\r\nbeta\r\n");
+    expect(onChange).toHaveBeenLastCalledWith("EDITMEZ\r\nbeta\r\n");
+    expect(area.value).toBe("EDITMEZ\nbeta\n");
+
+    act(() => void api.current!.run("undo"));
+    expect(onChange).toHaveBeenLastCalledWith("EDITMEZ\r\nalpha\r\n");
+    act(() => void api.current!.run("undo"));
+    expect(onChange).toHaveBeenLastCalledWith("EDITME\r\nalpha\r\n");
+    act(() => void api.current!.run("redo"));
+    expect(onChange).toHaveBeenLastCalledWith("EDITMEZ\r\nalpha\r\n");
+    expect(area.value).toBe("EDITMEZ\nalpha\n");
     act(() => root.unmount());
   });
 });

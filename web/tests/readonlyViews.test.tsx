@@ -1,6 +1,6 @@
 import { renderToStaticMarkup } from "react-dom/server";
 import { afterEach, describe, expect, it } from "vitest";
-import { findQueryRanges } from "../src/editor/PlainTextEditor";
+import { findQueryRanges } from "../src/editor/PlainTextMirror";
 import { MarkdownReadonlyView } from "../src/editor/MarkdownReadonlyView";
 import { renderInlineMarkdown } from "../src/editor/renderInlineMarkdown";
 import { installFakeHost, removeFakeHost } from "./support/fakeHost";
