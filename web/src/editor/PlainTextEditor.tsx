@@ -359,47 +359,47 @@ export const PlainTextEditor = forwardRef<PlainTextEditorApi, PlainTextEditorPro
   return (
     <div className="plain-text-editor">
       <PlainTextMirror pieces={pieces} held={held} query={searchQuery} mirrorRef={mirrorRef} />
-        <textarea
-          ref={areaRef}
-          className="plain-text-area"
-          spellCheck={false}
-          readOnly={readOnly}
-          onInput={onInput}
-          onKeyDown={onKeyDown}
-          onCopy={(event) => onCopy(event, false)}
-          onCut={(event) => onCopy(event, true)}
-          onPaste={onPaste}
-          onCompositionStart={() => {
-            readSelection();
-            if (beyondArea() && !props.current.readOnly) replaceSelection("");
-            state.composing = true;
-          }}
-          onCompositionEnd={() => {
-            state.composing = false;
-            if (state.last - state.first > mostPiecesHeld) holdOffset(state.selection.end);
-          }}
-          onPointerDown={() => {
-            // A drag that selects keeps its text area; the view is followed once it ends.
-            state.pointerDown = true;
-            window.addEventListener(
-              "pointerup",
-              () => {
-                state.pointerDown = false;
-                readSelection();
-                followView();
-              },
-              { once: true },
-            );
-          }}
-          onBlur={readSelection}
-          onKeyUp={readSelection}
-          onSelect={readSelection}
-          onScroll={(event) => {
-            // Its height is its lines': it never scrolls down, the document does.
-            event.currentTarget.scrollTop = 0;
-            alignMirror();
-          }}
-        />
+      <textarea
+        ref={areaRef}
+        className="plain-text-area"
+        spellCheck={false}
+        readOnly={readOnly}
+        onInput={onInput}
+        onKeyDown={onKeyDown}
+        onCopy={(event) => onCopy(event, false)}
+        onCut={(event) => onCopy(event, true)}
+        onPaste={onPaste}
+        onCompositionStart={() => {
+          readSelection();
+          if (beyondArea() && !props.current.readOnly) replaceSelection("");
+          state.composing = true;
+        }}
+        onCompositionEnd={() => {
+          state.composing = false;
+          if (state.last - state.first > mostPiecesHeld) holdOffset(state.selection.end);
+        }}
+        onPointerDown={() => {
+          // A drag that selects keeps its text area; the view is followed once it ends.
+          state.pointerDown = true;
+          window.addEventListener(
+            "pointerup",
+            () => {
+              state.pointerDown = false;
+              readSelection();
+              followView();
+            },
+            { once: true },
+          );
+        }}
+        onBlur={readSelection}
+        onKeyUp={readSelection}
+        onSelect={readSelection}
+        onScroll={(event) => {
+          // Its height is its lines': it never scrolls down, the document does.
+          event.currentTarget.scrollTop = 0;
+          alignMirror();
+        }}
+      />
     </div>
   );
 });
