@@ -36,7 +36,7 @@ const notes = Object.fromEntries(noteNames.map((name) => [`Notes/${name}.md`, no
 // Runs one journey on `surface`, the app already showing its workspace, and checks the disk.
 async function walk(t, seed, surface, workspace, serve) {
   const random = seededRandom(seed);
-  const model = journeyModel(path.join(workspace, "Notes"), noteNames);
+  const model = journeyModel(path.join(workspace, "Notes"), Object.fromEntries(noteNames.map((name) => [name, noteText(name)])));
   const moves = Object.entries(journeyMoves).filter(([, move]) => serve || !move.onServedPage);
   const weights = Object.fromEntries(moves.map(([name, move]) => [name, move.weight]));
   const done = [];

@@ -33,14 +33,16 @@ const silentWriteBackWindowMs = 2000;
 
 // A word must be in its note exactly once, or in a backup of a version written over ("must"),
 // or may have gone with a version another program replaced or deleted ("may").
-export function journeyModel(folder, noteNames) {
+// `texts`: each note's name and the text it starts with.
+export function journeyModel(folder, texts) {
+  const noteNames = Object.keys(texts);
   // formerPaths: where a note lived before another program renamed it. The app writes unsaved
   // words back there (and says so) when it cannot tell where the file went.
   // renamedAt: when another program last renamed it. silentlyWrittenBack: the page went away soon
   // after, so the app may have written the words back to the old name without a word: a save made
   // as the page goes away has no page left to tell.
   const notes = new Map(
-    noteNames.map((name) => [name, { path: path.join(folder, `${name}.md`), formerPaths: [], words: new Map(), renamedAt: -Infinity, silentlyWrittenBack: false }]),
+    noteNames.map((name) => [name, { path: path.join(folder, `${name}.md`), formerPaths: [], words: new Map(), renamedAt: -Infinity, silentlyWrittenBack: false, untouched: texts[name] }]),
   );
   // Words typed into new notes: each in exactly one file that is not one of the notes above.
   const newNoteWords = new Map();
@@ -53,16 +55,19 @@ export function journeyModel(folder, noteNames) {
     newWord: (prefix) => `${prefix}${++counter}q`,
     typedInto(name, word, rule = "must") {
       notes.get(name).words.set(word, rule);
+      notes.get(name).untouched = null;
     },
     typedIntoNewNote(word, rule = "must") {
       newNoteWords.set(word, rule);
     },
     wroteFromOutside(name, line) {
       outsideLines.set(line, name);
+      notes.get(name).untouched = null;
     },
     // Another program replaces or deletes the note: what it held on disk may go with it.
     replacedFromOutside(name, textOnDisk) {
       const note = notes.get(name);
+      note.untouched = null;
       for (const word of note.words.keys()) if (textOnDisk?.includes(word)) note.words.set(word, "may");
       for (const [line, owner] of outsideLines) if (owner === name && textOnDisk?.includes(line)) outsideLines.set(line, null);
     },
@@ -105,6 +110,8 @@ export async function differences(model, toasts) {
   const problems = [];
   const everywhere = (word) => live.reduce((sum, [, text]) => sum + count(text, word), 0);
   for (const [name, note] of model.notes) {
+    // Opened, left, renamed: never typed into nor written by another program, it keeps every byte.
+    if (note.untouched !== null && all.get(note.path) !== note.untouched) problems.push(`${name}: changed, though nobody wrote to it`);
     const texts = [note.path, ...note.formerPaths].map((file) => all.get(file) ?? "");
     const writtenBack = note.silentlyWrittenBack || note.formerPaths.some((former) => toasts.some((toast) => toast.includes(`写回 ${path.basename(former)}`)));
     for (const [word, rule] of note.words) {
