@@ -35,7 +35,7 @@ describe("a large paste", () => {
       await card(page, "other").click();
       await eventually(async () => (await readFile(note, "utf8")).length > head.length + tail.length, "the paste on disk", 15_000);
       const saved = await readFile(note, "utf8");
-      assert.ok(saved.startsWith(head), "the lines before the paste");
+      assert.ok(saved.startsWith(head), `the lines before the paste: ${JSON.stringify(saved.slice(0, 200))}`);
       assert.ok(saved.endsWith(tail), "the lines after the paste");
       assert.equal(saved.slice(head.length, saved.length - tail.length), `\n\`\`\`\n${lines.join("\n")}\n\`\`\`\n`);
     });

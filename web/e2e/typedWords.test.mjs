@@ -106,6 +106,40 @@ describe("keys typed just before leaving the note", () => {
   });
 });
 
+describe("a paste or cut that comes before the browser reports the moved caret", () => {
+  // The caret is moved on the page and the event sent in the same task, so the browser's report
+  // of the move (a later task) cannot have come first.
+  const moveCaretThenSend = (page, { from, to, send }) =>
+    page.evaluate(
+      ({ from, to, send }) => {
+        const text = [...document.querySelectorAll(".editor-document p")].find((p) => p.textContent === "开头的话").firstChild;
+        document.getSelection().setBaseAndExtent(text, from, text, to);
+        const clipboardData = new DataTransfer();
+        if (send === "paste") clipboardData.setData("text/plain", "粘贴");
+        document.activeElement.dispatchEvent(new ClipboardEvent(send, { clipboardData, bubbles: true, cancelable: true }));
+      },
+      { from, to, send },
+    );
+
+  for (const { send, from, to, saved } of [
+    { send: "paste", from: 4, to: 4, saved: "# 笔记\n\n开头的话粘贴\n" },
+    { send: "cut", from: 2, to: 4, saved: "# 笔记\n\n开头\n" },
+  ]) {
+    test(`${send} acts where the caret now is`, async (t) => {
+      const serve = await servedWorkspace(t, notes);
+      const note = path.join(serve.workspace, "Notes", "note.md");
+      await withPage(t, chromium.context, async (page) => {
+        await openNote(page, serve, "note");
+        await clickAfterCharacter(page, "开头的话", 0);
+        await page.waitForTimeout(100);
+        await moveCaretThenSend(page, { from, to, send });
+        await eventually(async () => (await onDisk(note)) !== notes["Notes/note.md"], "the edit on disk");
+        assert.equal(await onDisk(note), saved);
+      });
+    });
+  }
+});
+
 describe("the link menu", () => {
   test("Enter in the address field applies the link and nothing else", async (t) => {
     const serve = await servedWorkspace(t, notes);

@@ -20,6 +20,7 @@ import "@milkdown/crepe/theme/common/table.css";
 import { blockGroups, documentOf, groupedSlice, joinGroupsForKey, topBlocks } from "./blockGroups";
 import { caretPositionForRequest, repaintCaret } from "./caretPlacement";
 import type { EditorCommandApi, EnterEditRequest } from "./editorCommands";
+import { domSelectionFirstEvents, readDomSelectionFirst } from "./domSelectionFirst";
 import { drawEveryGroupOnce, groupHeights } from "./groupHeights";
 import { highlightMarkOutermost, highlightMarkSchema, highlightRemarkPlugin, printHighlight } from "./highlightMark";
 import { highlightNodeType } from "./highlightSpanTransform";
@@ -99,7 +100,10 @@ function buildEditor(options: MilkdownEditorOptions, firstSlice: string, changes
         editable: () => !options.isReadOnly(),
         // The pane keeps the scroll position; the view never scrolls itself to the caret.
         handleScrollToSelection: () => true,
-        handleDOMEvents: Object.fromEntries(caretRepaintEvents.map((name) => [name, repaint])),
+        handleDOMEvents: {
+          ...Object.fromEntries(domSelectionFirstEvents.map((name) => [name, readDomSelectionFirst])),
+          ...Object.fromEntries(caretRepaintEvents.map((name) => [name, repaint])),
+        },
         handleKeyDown: joinGroupsForKey,
         // Ahead of the library's clipboard plugin, whose printer is handed blocks as it expects.
         clipboardTextSerializer: (slice, view) => {
