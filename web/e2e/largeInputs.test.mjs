@@ -19,27 +19,41 @@ const pasteText = (page, text) =>
     document.activeElement.dispatchEvent(new ClipboardEvent("paste", { clipboardData, bubbles: true, cancelable: true }));
   }, text);
 
+// Where two long texts first differ, rather than both whole.
+function assertSameLongText(actual, expected) {
+  if (actual === expected) return;
+  let at = 0;
+  while (actual[at] === expected[at]) at += 1;
+  const around = (text) => JSON.stringify(text.slice(Math.max(0, at - 60), at + 60));
+  assert.fail(`the texts differ from character ${at}: ${around(actual)} where ${around(expected)} was expected`);
+}
+
 describe("a large paste", () => {
-  test("20,000 lines pasted into a note are saved in order, each once, and the rest of the note is untouched", async (t) => {
-    const head = "# 标题\n\n前面的一段，**原样**保留。\n";
-    const tail = "\n后面的一段 *也不变*。\n\n- 列表项\n";
-    const serve = await servedWorkspace(t, { "Notes/note.md": head + tail, "Notes/other.md": "# 另一篇\n" });
-    const note = path.join(serve.workspace, "Notes", "note.md");
-    const lines = Array.from({ length: 20_000 }, (_, index) => `${index + 1} 粘贴的一行 *不是强调*`);
-    await withPage(t, chromium.context, async (page) => {
-      await openNote(page, serve, "note");
-      await clickAfterCharacter(page, "前面的一段", 4);
-      await page.keyboard.press("End");
-      await pasteText(page, lines.join("\n"));
-      await toast(page).filter({ hasText: "粘贴的内容较大，已作为纯文本块插入" }).waitFor();
-      await card(page, "other").click();
-      await eventually(async () => (await readFile(note, "utf8")).length > head.length + tail.length, "the paste on disk", 15_000);
-      const saved = await readFile(note, "utf8");
-      assert.ok(saved.startsWith(head), `the lines before the paste: ${JSON.stringify(saved.slice(0, 200))}`);
-      assert.ok(saved.endsWith(tail), "the lines after the paste");
-      assert.equal(saved.slice(head.length, saved.length - tail.length), `\n\`\`\`\n${lines.join("\n")}\n\`\`\`\n`);
+  const head = "# 标题\n\n前面的一段，**原样**保留。\n";
+  const tail = "\n后面的一段 *也不变*。\n\n- 列表项\n";
+  const lines = Array.from({ length: 20_000 }, (_, index) => `${index + 1} 粘贴的一行 *不是强调*`);
+  const block = `\n\`\`\`\n${lines.join("\n")}\n\`\`\`\n`;
+  // Keys after the paste go after the block, never into it.
+  for (const { where, key, saved } of [
+    { where: "at the end of a paragraph", key: "End", saved: `${head}${block}\n接着写\n${tail}` },
+    { where: "inside a paragraph", key: null, saved: `# 标题\n\n前面的一段\n${block}\n接着写，**原样**保留。\n${tail}` },
+  ]) {
+    test(`20,000 lines pasted ${where} are saved in order, each once; the rest of the note is untouched and keys typed next follow the block`, async (t) => {
+      const serve = await servedWorkspace(t, { "Notes/note.md": head + tail, "Notes/other.md": "# 另一篇\n" });
+      const note = path.join(serve.workspace, "Notes", "note.md");
+      await withPage(t, chromium.context, async (page) => {
+        await openNote(page, serve, "note");
+        await clickAfterCharacter(page, "前面的一段", 4);
+        if (key) await page.keyboard.press(key);
+        await pasteText(page, lines.join("\n"));
+        await toast(page).filter({ hasText: "粘贴的内容较大，已作为纯文本块插入" }).waitFor();
+        await page.keyboard.type("接着写");
+        await card(page, "other").click();
+        await eventually(async () => (await readFile(note, "utf8")).includes("接着写"), "the paste on disk", 15_000);
+        assertSameLongText(await readFile(note, "utf8"), saved);
+      });
     });
-  });
+  }
 });
 
 describe("a file that is one huge line", () => {

@@ -3,7 +3,8 @@
 // as one plain-text block holding the text exactly. Not as paragraphs: the library prints a
 // paragraph in time growing with the square of its lines, so one of thousands of lines would
 // freeze every save after it; a block is one text node, printed at once, its lines kept as they are.
-import { Plugin, PluginKey } from "@milkdown/kit/prose/state";
+import { Plugin, PluginKey, TextSelection, type Transaction } from "@milkdown/kit/prose/state";
+import type { Node } from "@milkdown/kit/prose/model";
 import type { EditorView } from "@milkdown/kit/prose/view";
 import { $prose } from "@milkdown/kit/utils";
 import { showToast } from "../views/shell/toast";
@@ -13,12 +14,29 @@ import { showToast } from "../views/shell/toast";
 export const largePasteChars = 8 * 1024;
 export const largePasteNotice = "粘贴的内容较大，已作为纯文本块插入";
 
+// The caret goes after the block, not into it: keys there do not make the browser shape the whole
+// block's text again, as each key inside it does (half a second a key for 5 MB). Where the paste
+// split a paragraph, that is the start of its rest, as after any paste; otherwise an empty
+// paragraph after the block, made when there is none.
+function caretAfterBlock(tr: Transaction, block: Node, from: number, splitParagraph: boolean) {
+  let after = -1;
+  // The block lies between where the selection was (or just after, at a paragraph's end) and the
+  // view's own caret after the replace, which is at the block's end or after it.
+  tr.doc.nodesBetween(tr.mapping.map(from, -1), tr.selection.to, (node, pos) => {
+    if (node === block) after = pos + node.nodeSize;
+    return after < 0;
+  });
+  if (after < 0) return tr;
+  const next = tr.doc.resolve(after).nodeAfter;
+  if (!next?.isTextblock || !(splitParagraph || next.content.size === 0)) tr.insert(after, tr.doc.type.schema.nodes.paragraph.create());
+  return tr.setSelection(TextSelection.create(tr.doc, after + 1));
+}
+
 function pasteAsPlainBlock(view: EditorView, text: string) {
   const { schema, tr } = view.state;
   const block = schema.nodes.code_block.create(null, schema.text(text.replace(/\r\n?/g, "\n")));
-  // The caret goes to the text after the block: keys there do not make the browser lay the whole
-  // block out again, as each key inside it does.
-  view.dispatch(tr.replaceSelectionWith(block));
+  const { from, $to } = tr.selection;
+  view.dispatch(caretAfterBlock(tr.replaceSelectionWith(block), block, from, $to.parentOffset < $to.parent.content.size));
   showToast(largePasteNotice);
 }
 
