@@ -168,6 +168,9 @@ void start_page(Application& app, bool gpu)
     app.view = create_web_view(app, web_context);
     WebKitSettings* settings = webkit_web_view_get_settings(app.view);
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    // A wheel step moves the page at once, as GTK's own views do: the animated scroll drew its
+    // first moved frame a frame later (27 ms against 12 ms from the wheel to the screen).
+    webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
     if (!gpu)
         webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 

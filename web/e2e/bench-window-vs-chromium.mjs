@@ -112,7 +112,7 @@ async function showTree(engine) {
 }
 
 async function measureEngine(engine) {
-  const rows = { load: [], switch: [], open: [], editable: [], editorPainted: [], wheel: [], wheelBare: [] };
+  const rows = { load: [], switch: [], open: [], editable: [], editorPainted: [], framePeriod: [], wheel: [], wheelBare: [] };
   await until(engine, `return (${rootsAndCards}) || null`, "the first cards");
   await showTree(engine);
 
@@ -167,6 +167,12 @@ async function measureEngine(engine) {
       await sleep(400);
     }
   };
+  // How often the engine draws at rest: a step's frame is one of these.
+  rows.framePeriod = await engine.execute(`return new Promise((done) => {
+    const at = [];
+    const tick = (time) => (at.push(time) > 60 ? done(at.slice(1).map((time, index) => time - at[index])) : requestAnimationFrame(tick));
+    requestAnimationFrame(tick);
+  })`);
   await wheelSteps(rows.wheel);
   // The same steps with the text hidden: what the engine's input and its frame take alone.
   await engine.execute("document.querySelector('.editor-document .paper').style.visibility = 'hidden'");
@@ -244,6 +250,7 @@ const rowNames = {
   open: "open a 6 KB note to its text shown",
   editorPainted: "262 KB note: text shown to editor painted",
   editable: "262 KB note: text shown to all of it editable",
+  framePeriod: "a frame at rest, one requestAnimationFrame to the next",
   wheel: "8.4 MB HTML file: one wheel step to its frame",
   wheelBare: "the same step with the text hidden (input and frame alone)",
 };
