@@ -251,6 +251,30 @@ TEST(WriteTextFile, AVersionOtherThanTheOneTheTextIsBasedOnIsBackedUpFirst)
     EXPECT_EQ(read_bytes(path), "mine 3");
 }
 
+// A save looks at the file it replaces last, once its own text is safely beside it, and answers
+// its own file's times, not those of whatever is at the path afterwards.
+TEST(AtomicReplaceFile, TheStepBeforeTheReplaceSeesTheNewTextWrittenAndCanStopIt)
+{
+    TempFolder folder;
+    std::string const path = folder.write("note.md", "old");
+    std::vector<std::string> seen;
+    auto replaced = atomic_replace_file(path, "new", [&]() -> Result<void> {
+        for (auto const& name : entries_of(folder.path()))
+            seen.push_back(name == "note.md" ? read_bytes(path) : read_bytes(folder.child(name)));
+        return {};
+    });
+    ASSERT_TRUE(replaced.ok()) << replaced.error().message;
+    EXPECT_EQ(seen, (std::vector<std::string> { "old", "new" }));
+    EXPECT_EQ(metadata_times(*replaced).updated, metadata_times(path).updated);
+    EXPECT_EQ(read_bytes(path), "new");
+
+    auto stopped = atomic_replace_file(path, "newer", []() -> Result<void> { return make_error("stopped"); });
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.error().message, "stopped");
+    EXPECT_EQ(read_bytes(path), "new");
+    EXPECT_EQ(entries_of(folder.path()), std::vector<std::string> { "note.md" });
+}
+
 TEST(WriteTextFile, EachSaveWritesFirstToAFreshHiddenNameBesideTheTarget)
 {
     struct Case {

@@ -71,7 +71,8 @@ Result<void> save_app_config(AppConfig const& config)
 {
     std::string path = TRY(config_path());
     TRY_VOID(set_aside_unreadable_settings(path));
-    return atomic_replace_file(path, dump_pretty(to_json(config)));
+    TRY_VOID(atomic_replace_file(path, dump_pretty(to_json(config))));
+    return {};
 }
 
 void register_config_commands(CommandTable& table)

@@ -117,17 +117,20 @@ Result<SaveResult> write_text_file(std::string const& path, std::string const& c
     if (!is_supported_text_file(path))
         return make_error("不支持写入该文件类型");
     SaveResult saved;
-    if (based_on) {
+    // Looked at once the new text is on disk, just before it replaces the file: another program's
+    // write during the save's own write and fsync is kept too.
+    auto keep_other_version = [&]() -> Result<void> {
         // Gone meanwhile: nothing to keep, the write puts the text back.
         std::optional<std::string> const now = metadata_times(path).updated;
         saved.recreated = !now;
         if (now && *now != *based_on)
             saved.backup_path = TRY(backup_text_file(path));
-    }
-    TRY_VOID(atomic_replace_file(path, content));
+        return {};
+    };
+    struct statx const written = TRY(atomic_replace_file(path, content, based_on ? BeforeReplace(keep_other_version) : BeforeReplace()));
     saved.ok = true;
     saved.saved_at = now_rfc3339();
-    saved.updated_at = metadata_times(path).updated;
+    saved.updated_at = metadata_times(written).updated;
     return saved;
 }
 

@@ -100,8 +100,8 @@ Result<std::pair<FileDescriptor, std::string>> create_temp_beside(std::string co
 }
 
 // Fills the temp file and makes it last: owner and mode of the file it replaces, every byte,
-// fsync, close (which can report a lost write).
-Result<void> fill_temp(FileDescriptor fd, std::string_view bytes, struct stat const* replaced)
+// fsync, close (which can report a lost write). Answers the file's own times as written.
+Result<struct statx> fill_temp(FileDescriptor fd, std::string_view bytes, struct stat const* replaced)
 {
     if (replaced) {
         // The umask applied at creation; the saved note must keep exactly its old mode.
@@ -114,14 +114,17 @@ Result<void> fill_temp(FileDescriptor fd, std::string_view bytes, struct stat co
     TRY_VOID(write_all(fd.get(), bytes));
     if (fsync(fd.get()) != 0)
         return last_os_error();
+    struct statx written {};
+    if (statx(fd.get(), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &written) != 0)
+        return last_os_error();
     if (close(fd.release()) != 0)
         return last_os_error();
-    return {};
+    return written;
 }
 
 }
 
-Result<void> atomic_replace_file(std::string const& target, std::string_view bytes)
+Result<struct statx> atomic_replace_file(std::string const& target, std::string_view bytes, BeforeReplace const& before_replace)
 {
     std::string const destination = TRY(final_link_target(target));
 
@@ -130,14 +133,19 @@ Result<void> atomic_replace_file(std::string const& target, std::string_view byt
     mode_t const mode = replaces_file ? (existing.st_mode & 07777) : 0666;
 
     auto [fd, temp] = TRY(create_temp_beside(destination, mode));
-    auto filled = fill_temp(std::move(fd), bytes, replaces_file ? &existing : nullptr);
-    if (filled && rename(temp.c_str(), destination.c_str()) != 0)
-        filled = last_os_error();
-    if (!filled) {
-        unlink(temp.c_str());
-        return filled.release_error();
+    auto written = fill_temp(std::move(fd), bytes, replaces_file ? &existing : nullptr);
+    if (written && before_replace) {
+        if (auto ready = before_replace(); !ready)
+            written = ready.release_error();
     }
-    return sync_parent_folder(destination);
+    if (written && rename(temp.c_str(), destination.c_str()) != 0)
+        written = last_os_error();
+    if (!written) {
+        unlink(temp.c_str());
+        return written.release_error();
+    }
+    TRY_VOID(sync_parent_folder(destination));
+    return written;
 }
 
 }

@@ -2,8 +2,10 @@
 
 #include "utils/result.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace quillora {
 
@@ -17,7 +19,11 @@ Result<std::string> temp_path_for(std::string const& target);
 // folder. The temp file is made new (nothing already at its name is opened, truncated or
 // followed) and removed again on every failure. An existing file keeps its mode (and owner,
 // where permitted); when `target` is a symbolic link, the link's final target is replaced and
-// the link stays.
-Result<void> atomic_replace_file(std::string const& target, std::string_view bytes);
+// the link stays. `before_replace`, when given, runs once the new content is safely on disk and
+// just before it takes the target's place; its failure leaves the target as it was. Answers the
+// new file's own times, as written (a stat of the target afterwards could see another
+// program's file).
+using BeforeReplace = std::function<Result<void>()>;
+Result<struct statx> atomic_replace_file(std::string const& target, std::string_view bytes, BeforeReplace const& before_replace = {});
 
 }

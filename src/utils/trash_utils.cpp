@@ -26,7 +26,8 @@ Result<TrashIndex> read_trash_index(std::string_view root)
 Result<void> write_trash_index(std::string_view root, std::vector<DeletedFile> const& items)
 {
     TRY_VOID(make_trash_folder(root));
-    return atomic_replace_file(trash_index_path(root), dump_pretty(to_json(TrashIndex { items })));
+    TRY_VOID(atomic_replace_file(trash_index_path(root), dump_pretty(to_json(TrashIndex { items }))));
+    return {};
 }
 
 }
