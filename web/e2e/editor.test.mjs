@@ -269,6 +269,12 @@ describe("editing a note", () => {
       await page.keyboard.press("Control+End");
       await page.keyboard.press("Control+v");
       await eventually(async () => (await readFile(file, "utf8")) === text + text, "the paste saved", 10_000);
+      // The context menu copies all that is selected, not just the part of the file the page has drawn.
+      await page.keyboard.press("Control+a");
+      await page.evaluate(() => navigator.clipboard.writeText(""));
+      await view.click({ button: "right", position: { x: 200, y: 100 } });
+      await page.getByRole("menuitem", { name: "复制选中内容" }).click();
+      await eventually(async () => (await page.evaluate(() => navigator.clipboard.readText())) === text + text, "the whole text copied from the menu");
     });
   });
 

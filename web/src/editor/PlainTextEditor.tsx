@@ -240,12 +240,13 @@ export const PlainTextEditor = forwardRef<PlainTextEditorApi, PlainTextEditorPro
 
   const beyondArea = () => !holds(state.selection.start) || !holds(state.selection.end);
 
+  const selectedText = () => joinPieces(state.pieces).slice(state.selection.start, state.selection.end);
+
   const onCopy = (event: ClipboardEvent<HTMLTextAreaElement>, cut: boolean) => {
     readSelection();
     if (!beyondArea()) return;
     event.preventDefault();
-    const { start, end } = state.selection;
-    event.clipboardData.setData("text/plain", joinPieces(state.pieces).slice(start, end));
+    event.clipboardData.setData("text/plain", selectedText());
     if (cut && !props.current.readOnly) replaceSelection("");
   };
 
@@ -298,6 +299,10 @@ export const PlainTextEditor = forwardRef<PlainTextEditorApi, PlainTextEditorPro
     heading: (level) => apply((text, selection) => applyTextHeading(text, selection, level)),
     applyColor: (textColor, backgroundColor) => apply((text, selection) => applyTextColor(text, selection, textColor, backgroundColor)),
     focusStart: () => selectOnNextFrame({ start: 0, end: 0 }),
+    selectedText: () => {
+      readSelection();
+      return selectedText();
+    },
   }));
 
   // A text from elsewhere (the disk, another window): the editor starts again from it.

@@ -26,6 +26,8 @@ export interface EditorCommandApi {
   run: (command: FormattingCommand, argument?: string) => boolean;
   heading: (level: number) => boolean;
   applyColor: (textColor: string, backgroundColor: string) => boolean;
+  // The selected text, where the page's own selection may hold only the part drawn.
+  selectedText?: () => string;
 }
 
 export interface HighlightColor {

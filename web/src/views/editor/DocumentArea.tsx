@@ -5,6 +5,7 @@ import type { FileEntry } from "../../data/fileKinds";
 import { formatDateTime } from "../../data/fileNaming";
 import { openDocumentStore } from "../../data/openDocumentStore";
 import { enterEditRequestFromClick } from "../../editor/enterEditRequest";
+import { toolbarTargetStore } from "../../editor/toolbarTarget";
 import { holdKeysUntilCaret } from "./caretCarry";
 import { useDocumentFind } from "../documentFind/useDocumentFind";
 import { useDocumentLifecycle, useHoverPrefetch } from "./documentLifecycle";
@@ -74,7 +75,10 @@ export function DocumentArea({ file }: { file: FileEntry | null }) {
     event.preventDefault();
     // The frame clears the selection on a right-click; the menu needs it first.
     event.stopPropagation();
-    setMenu({ x: event.clientX, y: event.clientY, selectedText: window.getSelection()?.toString() ?? "", linkAddress: linkAddressAt(event.target) });
+    // The plain-text editor draws only part of a long file in its text area: it knows the rest.
+    const editorSelection = view === "plain-text-editor" ? toolbarTargetStore.getState().documentApi?.selectedText?.() : undefined;
+    const selectedText = editorSelection ?? window.getSelection()?.toString() ?? "";
+    setMenu({ x: event.clientX, y: event.clientY, selectedText, linkAddress: linkAddressAt(event.target) });
   };
 
   const createdAt = formatDateTime(file.createdAt ?? file.updatedAt ?? new Date().toISOString());
