@@ -69,14 +69,20 @@ describe("a large paste in the WYSIWYG editor", { timeout: 60_000 }, () => {
     expect(reported).toHaveBeenLastCalledWith(note);
   });
 
-  it("leaves the caret in the text after the block, where keys do not touch it", async () => {
-    const reported = vi.fn();
-    const { editor, view } = await editorFor(note, reported);
-    editor.focusAt(endOfFirstParagraph(editor));
-    paste(view, pasted);
-    editor.api().insertText("尾");
-    editor.flushChanges();
-    expect(reported).toHaveBeenLastCalledWith(`# 标题\n\n前文\n\n${fenced(lines.join("\n"))}\n\n尾后文\n`);
+  it("leaves the caret after the block, where keys do not touch it: in a paragraph of its own, or in the rest of the one it split", async () => {
+    for (const [at, saved] of [
+      [endOfFirstParagraph, `# 标题\n\n前文\n\n${fenced(lines.join("\n"))}\n\n尾\n\n后文\n`],
+      [(editor: MilkdownEditorHandle) => endOfFirstParagraph(editor) - 1, `# 标题\n\n前\n\n${fenced(lines.join("\n"))}\n\n尾文\n\n后文\n`],
+    ] as const) {
+      const reported = vi.fn();
+      const { editor, view } = await editorFor(note, reported);
+      editor.focusAt(at(editor));
+      paste(view, pasted);
+      editor.api().insertText("尾");
+      editor.flushChanges();
+      expect(reported).toHaveBeenLastCalledWith(saved);
+      await editor.destroy();
+    }
   });
 
   it("leaves a small paste to the library, which reads it as Markdown", async () => {
