@@ -1,8 +1,5 @@
 // Real Markdown documents written elsewhere (the READMEs of the installed packages): opening and
-// clicking writes nothing, and one typed word changes only the block it was typed in.
-import { fromMarkdown } from "mdast-util-from-markdown";
-import { gfmFromMarkdown } from "mdast-util-gfm";
-import { gfm } from "micromark-extension-gfm";
+// clicking writes nothing, and one typed word changes only the line it was typed in.
 import { afterEach, describe, expect, it } from "vitest";
 import { type OpenedNote, openNote } from "./support/sourceEditing";
 
@@ -58,13 +55,6 @@ function editableWords(block: Element): string[] {
   return words;
 }
 
-// The lines of the file's top-level block holding the character at `offset` (0-based, inclusive).
-function blockLines(text: string, offset: number): [number, number] {
-  const tree = fromMarkdown(text, { extensions: [gfm()], mdastExtensions: [gfmFromMarkdown()] });
-  const block = tree.children.find((child) => child.position!.start.offset! <= offset && offset < child.position!.end.offset!);
-  return [block!.position!.start.line - 1, block!.position!.end.line - 1];
-}
-
 // The lines of `before` that differ from `after`: between their common first and last lines.
 function changedLines(before: string, after: string): [number, number] {
   const a = before.split("\n");
@@ -101,8 +91,7 @@ describe("real documents", { timeout: 120_000 }, () => {
     const saved = note.saved();
     expect(saved).toContain(`Quillora ${word}`);
     const [firstChanged, lastChanged] = changedLines(text, saved!);
-    const [firstLine, lastLine] = blockLines(text, text.indexOf(word!));
-    expect(firstChanged).toBeGreaterThanOrEqual(firstLine);
-    expect(lastChanged).toBeLessThanOrEqual(lastLine);
+    const wordLine = text.slice(0, text.indexOf(word!)).split("\n").length - 1;
+    expect([firstChanged, lastChanged]).toEqual([wordLine, wordLine]);
   });
 });

@@ -31,6 +31,13 @@ const cases: Array<[string, string, string, string]> = [
   ["no line break at the end", lines("甲", "", "正文"), "正文", lines("甲", "", "新正文")],
   ["a fence left open at the end", lines("正文", "", "```js", "x", ""), "正文", lines("新正文", "", "```js", "x", "")],
   ["a table, edited in a cell", lines("正文", "", "|a|b|", "|-|-|", "|1|格|", "|2|x|", ""), "格", lines("正文", "", "|a|b|", "|-|-|", "| 1 | 新格 |", "|2|x|", "")],
+  ["'*' bullets and nested indentation, edited in an item", lines("* one", "* 正文", "    * deep", ""), "正文", lines("* one", "* 新正文", "    * deep", "")],
+  ["'1)' numbering, edited in an item", lines("1) first", "2) 正文", "3) third", ""), "正文", lines("1) first", "2) 新正文", "3) third", "")],
+  ["'+' bullets and a task list, edited in a task", lines("+ a", "+ b", "", "- [ ] 甲", "- [x] 正文", ""), "正文", lines("+ a", "+ b", "", "- [ ] 甲", "- [x] 新正文", "")],
+  ["a quote with a lazy line", lines("> 甲", "lazy", "> 正文", ""), "文", lines("> 甲", "lazy", "> 正新文", "")],
+  ["a reference link, an entity and a bare address in the edited line", lines("See [it][x] &amp; www.e.org 正文", "", "[x]: https://e.org/x", ""), "正文", lines("See [it][x] &amp; www.e.org 新正文", "", "[x]: https://e.org/x", "")],
+  // The table comes in a later slice of the note, where the editor gives it an empty body row.
+  ["a table with no body rows, far down a long note", lines("正文", "", ...Array.from({ length: 400 }, (_, index) => `第 ${index + 1} 段。\n`), "| a | b |", "| - | - |", ""), "正文", lines("新正文", "", ...Array.from({ length: 400 }, (_, index) => `第 ${index + 1} 段。\n`), "| a | b |", "| - | - |", "")],
   ["the other lines of an edited paragraph", lines("See [guide][] \\(c\\) &amp;  ", "a\u0000b", "正文", "", "[guide]: https://e.org", ""), "文", lines("See [guide][] \\(c\\) &amp;  ", "a\u0000b", "正新文", "", "[guide]: https://e.org", "")],
 ];
 

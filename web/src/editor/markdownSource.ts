@@ -47,6 +47,8 @@ export interface EditorBlock {
   type: string;
   key: string;
   markdown: () => string;
+  // Whether a text, read as the file is read, gives exactly this block.
+  readsAs: (text: string) => boolean;
 }
 
 // A top-level block of the note as opened, with its lines of the source text; null for a block
@@ -58,7 +60,8 @@ export interface SourceBlock {
   node: EditorBlock | null;
 }
 
-type Entry = { kept: number } | { written: string; replaces: number | null };
+type Written = { written: string; replaces: number | null; block: EditorBlock };
+type Entry = { kept: number } | Written;
 
 // The blocks to write: the kept ones in place, the others where the blocks they replace stood.
 function arrange(original: readonly SourceBlock[], current: readonly EditorBlock[]): Entry[] {
@@ -87,11 +90,11 @@ function arrange(original: readonly SourceBlock[], current: readonly EditorBlock
     }
     const written = run.flatMap((block) => {
       const text = writtenText(block.markdown());
-      return text ? [{ text, type: block.type }] : [];
+      return text ? [{ text, block }] : [];
     });
     // One block in place of one of its kind may keep the lines that stood around the old one.
-    const oneForOne = written.length === 1 && removed.length === 1 && written[0].type === removed[0].block.type;
-    const writtenEntries = written.map(({ text }) => ({ written: text, replaces: oneForOne ? removed[0].index : null }));
+    const oneForOne = written.length === 1 && removed.length === 1 && written[0].block.type === removed[0].block.type;
+    const writtenEntries = written.map(({ text, block }) => ({ written: text, replaces: oneForOne ? removed[0].index : null, block }));
     for (const { block, index } of range) {
       if (block.node === null) entries.push({ kept: index });
       else if (index === removed[0].index) entries.push(...writtenEntries);
@@ -111,20 +114,51 @@ function arrange(original: readonly SourceBlock[], current: readonly EditorBlock
 // The library's Markdown for one block, cleaned, without the blank lines around it.
 const writtenText = (markdown: string) => cleanEditorMarkdown(markdown).replace(/^\n+|\n+$/g, "");
 
-// Paragraphs and tables print one line per line of the file, so in one edited in place the lines
-// the edit left alone keep their bytes (escapes, entities, reference links, a table's padding).
-// Table rows are compared by their cells: the library pads every row anew when a column widens.
+// Lines are compared as printed; table rows by their cells, as the library pads every row anew
+// when a column widens.
+const sameLine = (line: string) => line;
 const lineKeys: Record<string, (line: string) => string> = {
-  paragraph: (line) => line,
   table: (line) => line.split("|").map((cell) => cell.trim().replace(/^(:?)-+(:?)$/, "$1-$2")).join("|"),
 };
+// Paragraphs and tables print one line per line of the file, whatever the lines hold: their
+// untouched lines are kept without reading the block again.
+const linesStandAlone = new Set(["paragraph", "table"]);
 
-function keepUnchangedLines(fileLines: readonly string[], before: string, after: string, key: (line: string) => string): string {
+// The change between a line as printed when opened and as printed now, made in the file's own
+// line: the text either side of it is found in the file's line at its start or at its end (a
+// list marker, an escape or a reference link the library prints in its own way stays as it was).
+function spliceIntoFileLine(fileLine: string, before: string, after: string): string {
+  let prefix = 0;
+  while (prefix < before.length && prefix < after.length && before[prefix] === after[prefix]) prefix += 1;
+  let suffix = 0;
+  while (suffix < before.length - prefix && suffix < after.length - prefix && before[before.length - 1 - suffix] === after[after.length - 1 - suffix]) suffix += 1;
+  const changedEnd = before.length - suffix;
+  const start = fileLine.startsWith(before.slice(0, prefix)) ? prefix : fileLine.endsWith(before.slice(prefix)) ? fileLine.length - (before.length - prefix) : -1;
+  const end = fileLine.endsWith(before.slice(changedEnd)) ? fileLine.length - suffix : fileLine.startsWith(before.slice(0, changedEnd)) ? changedEnd : -1;
+  if (start < 0 || end < start) return after;
+  return fileLine.slice(0, start) + after.slice(prefix, after.length - suffix) + fileLine.slice(end);
+}
+
+// The block as written now, with the file's own lines where the edit left them alone and, when
+// `splice`, the edit made inside the file's line where a line was changed in place; null when the
+// file's lines and the block as printed when opened do not correspond one for one.
+function keepUntouchedLines(fileLines: readonly string[], before: string, after: string, key: (line: string) => string, splice: boolean): string | null {
   const beforeLines = before.split("\n");
   const afterLines = after.split("\n");
-  if (fileLines.length !== beforeLines.length) return after;
-  for (const [from, to] of matchBlocks(beforeLines.map(key), afterLines.map(key))) afterLines[to] = fileLines[from];
-  return afterLines.join("\n");
+  if (fileLines.length !== beforeLines.length) return null;
+  const result = [...afterLines];
+  let [lastBefore, lastAfter] = [-1, -1];
+  for (const [from, to] of [...matchBlocks(beforeLines.map(key), afterLines.map(key)), [beforeLines.length, afterLines.length] as const]) {
+    // Lines changed one for one between two kept ones.
+    if (splice && from - lastBefore === to - lastAfter) {
+      for (let offset = 1; offset < from - lastBefore; offset += 1) {
+        result[lastAfter + offset] = spliceIntoFileLine(fileLines[lastBefore + offset], beforeLines[lastBefore + offset], afterLines[lastAfter + offset]);
+      }
+    }
+    if (from < beforeLines.length) result[to] = fileLines[from];
+    [lastBefore, lastAfter] = [from, to];
+  }
+  return result.join("\n");
 }
 
 export function composeMarkdown(source: MarkdownSource, original: readonly SourceBlock[], current: readonly EditorBlock[]): string {
@@ -146,12 +180,20 @@ export function composeMarkdown(source: MarkdownSource, original: readonly Sourc
     }
     return lineEnding;
   };
-  // A block written in place of one of its kind, with the other's untouched lines as they were.
-  const inPlace = ({ written, replaces }: { written: string; replaces: number | null }) => {
-    const key = replaces === null ? undefined : lineKeys[original[replaces].type];
-    if (!key) return written;
-    const fileLines = blockText(replaces!).replace(/(?:\r\n|\r|\n)$/, "").split(/\r\n|\r|\n/);
-    return keepUnchangedLines(fileLines, writtenText(original[replaces!].node!.markdown()), written, key);
+  let definitionLines: string | undefined;
+  const definitions = () => (definitionLines ??= original.flatMap((block, index) => (block.type === "definition" ? [blockText(index)] : [])).join(""));
+  // A block written in place of one of its kind keeps what the edit left alone of the other's
+  // text, as long as that reads as the block now in the editor.
+  const inPlace = ({ written, replaces, block }: Written) => {
+    if (replaces === null) return written;
+    const { type, node } = original[replaces];
+    const fileLines = blockText(replaces).replace(/(?:\r\n|\r|\n)$/, "").split(/\r\n|\r|\n/);
+    const before = writtenText(node!.markdown());
+    const key = lineKeys[type] ?? sameLine;
+    const kept = keepUntouchedLines(fileLines, before, written, key, true);
+    // Read with the note's link definitions, which a reference link in it may need.
+    if (kept !== null && kept !== written && block.readsAs(`${kept}\n\n${definitions()}`)) return kept;
+    return linesStandAlone.has(type) ? (keepUntouchedLines(fileLines, before, written, key, false) ?? written) : written;
   };
   const entries = arrange(original, current);
   const leading = original.length > 0 ? lines(0, original[0].firstLine) : text;

@@ -23,6 +23,7 @@ import type { EditorCommandApi, EnterEditRequest } from "./editorCommands";
 import { domSelectionFirstEvents, readDomSelectionFirst } from "./domSelectionFirst";
 import { drawEveryGroupOnce, groupHeights } from "./groupHeights";
 import { highlightMarkOutermost, highlightMarkSchema, highlightRemarkPlugin, printHighlight } from "./highlightMark";
+import { prepareMarkdownForEditor } from "./editorMarkdown";
 import { highlightNodeType } from "./highlightSpanTransform";
 import { keepImageAltText } from "./imageBlockAlt";
 import { largePaste } from "./largePaste";
@@ -176,6 +177,7 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
   const fileBlocks = sourceBlocks(
     options.source,
     (markdown) => builder.editor.ctx.get(remarkCtx).parse(markdown),
+    (fileText) => topBlocks(parse(prepareMarkdownForEditor(fileText).markdown)),
     (node) => serialize(documentOf(node.type.schema.topNodeType, [node])),
   );
   // Slices of the note going in are no edit of the user's.
@@ -199,15 +201,19 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
   const appendSlices = () => {
     const start = performance.now();
     const groups: Node[] = [];
+    const read: Node[] = [];
     do {
       const slice = pendingSlices.shift()!;
       const parsed = parse(slice);
-      fileBlocks.addSlice(slice, topBlocks(parsed));
+      const blocks = topBlocks(parsed);
+      fileBlocks.addSlice(slice, blocks);
+      read.push(...blocks);
       parsed.forEach((group) => groups.push(group));
     } while (pendingSlices.length > 0 && performance.now() - start < taskBudgetMs);
     const target = view();
     if (target.state.doc !== builtDoc) editedWhileLoading = true;
     const { tr } = target.state;
+    const firstGroup = tr.doc.childCount;
     appending = true;
     try {
       target.dispatch(tr.insert(tr.doc.content.size, groups).setMeta("addToHistory", false));
@@ -215,6 +221,8 @@ export function createMilkdownEditor(options: MilkdownEditorOptions): MilkdownEd
       appending = false;
     }
     builtDoc = target.state.doc;
+    const $start = builtDoc.resolve(0);
+    fileBlocks.adoptNodes(read, topBlocks(builtDoc.content.cut($start.posAtIndex(firstGroup), $start.posAtIndex(firstGroup + groups.length))));
   };
   const keysPaused = async () => {
     for (let quiet = performance.now() - lastKeyAt; quiet < typingPauseMs; quiet = performance.now() - lastKeyAt) await after(typingPauseMs - quiet);

@@ -11,6 +11,9 @@ export interface SourceBlocks {
   readTree: (markdown: string, tree: Root) => void;
   // A run of whole blocks of the editor's Markdown, in order, with the nodes the editor read from it.
   addSlice: (markdown: string, nodes: readonly Node[]) => void;
+  // The nodes the document holds for nodes added with a slice, once the editor's own fixes ran on
+  // them (a table without body rows gets an empty one): no edit, they stand for the blocks as read.
+  adoptNodes: (read: readonly Node[], held: readonly Node[]) => void;
   // The file's text for the document: untouched blocks as opened, the rest in the editor's Markdown.
   // While slices are still to come, the document holds the slices added so far and the lines
   // after them go back as opened.
@@ -41,7 +44,14 @@ function outlineOf(tree: Root): OutlineEntry[] {
   });
 }
 
-export function sourceBlocks(source: MarkdownSource, parseTree: (markdown: string) => Root, nodeMarkdown: (node: Node) => string): SourceBlocks {
+// `parseTree` gives the Markdown tree of a text, `readBlocks` the editor's blocks of a text of the
+// file, `nodeMarkdown` the editor's Markdown of a block.
+export function sourceBlocks(
+  source: MarkdownSource,
+  parseTree: (markdown: string) => Root,
+  readBlocks: (fileText: string) => readonly Node[],
+  nodeMarkdown: (node: Node) => string,
+): SourceBlocks {
   // The blocks of the slices added so far, described as each comes in (loading gives way to
   // keys) rather than all at the first report after an edit.
   const original: SourceBlock[] = [];
@@ -53,7 +63,11 @@ export function sourceBlocks(source: MarkdownSource, parseTree: (markdown: strin
     let block = described.get(node);
     if (!block) {
       let markdown: string | undefined;
-      block = { type: node.type.name, key: JSON.stringify(node.toJSON()), markdown: () => (markdown ??= nodeMarkdown(node)) };
+      const readsAs = (text: string) => {
+        const read = readBlocks(text);
+        return read.length === 1 && read[0].eq(node);
+      };
+      block = { type: node.type.name, key: JSON.stringify(node.toJSON()), markdown: () => (markdown ??= nodeMarkdown(node)), readsAs };
       described.set(node, block);
     }
     return block;
@@ -74,6 +88,7 @@ export function sourceBlocks(source: MarkdownSource, parseTree: (markdown: strin
         type: "",
         key: JSON.stringify(nodes.map((node) => node.toJSON())),
         markdown: () => nodes.map((node) => blockOf(node).markdown()).join("\n"),
+        readsAs: () => false,
       };
       return [{ firstLine: sourceLine(firstLine, slice), lastLine: sourceLine(lastLine, slice), type: "", node: whole }];
     }
@@ -97,6 +112,12 @@ export function sourceBlocks(source: MarkdownSource, parseTree: (markdown: strin
       const outline = lastRead?.markdown === markdown ? lastRead.outline : undefined;
       original.push(...blocksOf({ markdown, firstLine: nextLine, nodes, outline }));
       nextLine += markdown.split("\n").length - 1;
+    },
+    adoptNodes: (read, held) => {
+      if (read.length !== held.length) return;
+      read.forEach((node, index) => {
+        if (held[index] !== node) described.set(held[index], blockOf(node));
+      });
     },
     fileText: (doc) => {
       const current = topBlocks(doc).map(blockOf);
