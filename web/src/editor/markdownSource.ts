@@ -125,16 +125,19 @@ const lineKeys: Record<string, (line: string) => string> = {
 const linesStandAlone = new Set(["paragraph", "table"]);
 
 // The change between a line as printed when opened and as printed now, made in the file's own
-// line: the text either side of it is found in the file's line at its start or at its end (a
-// list marker, an escape or a reference link the library prints in its own way stays as it was).
+// line: the characters either side of it are found in the file's line by aligning it with the
+// print (a list marker, an escape, an entity or a reference link the library prints in its own
+// way stays as it was). The line as printed now where they are not.
 function spliceIntoFileLine(fileLine: string, before: string, after: string): string {
   let prefix = 0;
   while (prefix < before.length && prefix < after.length && before[prefix] === after[prefix]) prefix += 1;
   let suffix = 0;
   while (suffix < before.length - prefix && suffix < after.length - prefix && before[before.length - 1 - suffix] === after[after.length - 1 - suffix]) suffix += 1;
   const changedEnd = before.length - suffix;
-  const start = fileLine.startsWith(before.slice(0, prefix)) ? prefix : fileLine.endsWith(before.slice(prefix)) ? fileLine.length - (before.length - prefix) : -1;
-  const end = fileLine.endsWith(before.slice(changedEnd)) ? fileLine.length - suffix : fileLine.startsWith(before.slice(0, changedEnd)) ? changedEnd : -1;
+  const inFile = new Map(matchBlocks(before.split(""), fileLine.split("")));
+  const start = prefix === 0 ? 0 : (inFile.get(prefix - 1) ?? -2) + 1;
+  // What follows the last changed character in the file's line (a hard break's blanks) stays.
+  const end = changedEnd === prefix ? start : changedEnd < before.length ? (inFile.get(changedEnd) ?? -1) : (inFile.get(changedEnd - 1) ?? -2) + 1;
   if (start < 0 || end < start) return after;
   return fileLine.slice(0, start) + after.slice(prefix, after.length - suffix) + fileLine.slice(end);
 }
