@@ -278,6 +278,22 @@ describe("editing a note", () => {
     });
   });
 
+  test("an input method's text over all of a long plain-text file replaces all of it", async (t) => {
+    const text = `{\n${Array.from({ length: 20_000 }, (_, index) => `  "key${index + 1}": "第 ${index + 1} 行",`).join("\n")}\n}\n`;
+    const serve = await servedWorkspace(t, { "Notes/long.json": text });
+    const file = path.join(serve.workspace, "Notes", "long.json");
+    await withPage(t, chromium.context, async (page) => {
+      await openPlainText(page, serve, "long");
+      await page.keyboard.press("Control+a");
+      // The text area holds a few pieces of the file; the selection reaches past it.
+      const ime = await page.context().newCDPSession(page);
+      await ime.send("Input.imeSetComposition", { text: "zh", selectionStart: 2, selectionEnd: 2 });
+      await ime.send("Input.imeSetComposition", { text: "中", selectionStart: 1, selectionEnd: 1 });
+      await ime.send("Input.insertText", { text: "中文" });
+      await eventually(async () => (await readFile(file, "utf8")) === "中文", "the composed text alone on disk", 10_000);
+    });
+  });
+
   test("a 50 MB code file shows its first chunk at once and reads more only while scrolled", async (t) => {
     const line = "value = compute(index) # padding padding padding padding padding\n";
     const serve = await servedWorkspace(t, { "Notes/big.py": line.repeat(Math.ceil((50 * 1024 * 1024) / line.length)) });

@@ -34,6 +34,8 @@ const cases: Array<[string, string, string, string]> = [
   ["'*' bullets and nested indentation, edited in an item", lines("* one", "* 正文", "    * deep", ""), "正文", lines("* one", "* 新正文", "    * deep", "")],
   ["'1)' numbering, edited in an item", lines("1) first", "2) 正文", "3) third", ""), "正文", lines("1) first", "2) 新正文", "3) third", "")],
   ["'+' bullets and a task list, edited in a task", lines("+ a", "+ b", "", "- [ ] 甲", "- [x] 正文", ""), "正文", lines("+ a", "+ b", "", "- [ ] 甲", "- [x] 新正文", "")],
+  // Past what is read back after each pause: kept line for line.
+  ["a long list in its own style, edited in an item", lines(...Array.from({ length: 1200 }, (_, index) => `- 第 ${index} 项 &amp; 乙`), "- 正文", ""), "正文", lines(...Array.from({ length: 1200 }, (_, index) => `- 第 ${index} 项 &amp; 乙`), "- 新正文", "")],
   ["a quote with a lazy line", lines("> 甲", "lazy", "> 正文", ""), "文", lines("> 甲", "lazy", "> 正新文", "")],
   ["an escape before the typed word, an entity after it and a hard break's blanks", lines("甲 1\\. 乙 正文 &amp; 丙  ", "下一行", ""), "正文", lines("甲 1\\. 乙 新正文 &amp; 丙  ", "下一行", "")],
   ["a reference link, an entity and a bare address in the edited line", lines("See [it][x] &amp; www.e.org 正文", "", "[x]: https://e.org/x", ""), "正文", lines("See [it][x] &amp; www.e.org 新正文", "", "[x]: https://e.org/x", "")],

@@ -120,9 +120,9 @@ const sameLine = (line: string) => line;
 const lineKeys: Record<string, (line: string) => string> = {
   table: (line) => line.split("|").map((cell) => cell.trim().replace(/^(:?)-+(:?)$/, "$1-$2")).join("|"),
 };
-// Reading a block back costs about a tenth of printing it (in Chromium 40 ms for a list of
-// 224 KB, printed in 450 ms); past this it would lengthen each report after a pause too much.
-const mostCharsReadBack = 256 * 1024;
+// Reading a block back costs about three times printing it (a list of 224 KB: 360 ms and 126 ms
+// in Chromium); a longer one is kept only line for line (below), unread.
+const mostCharsReadBack = 16 * 1024;
 // Paragraphs and tables print one line per line of the file, whatever the lines hold: their
 // untouched lines are kept without reading the block again.
 const linesStandAlone = new Set(["paragraph", "table"]);
@@ -130,8 +130,8 @@ const linesStandAlone = new Set(["paragraph", "table"]);
 // The change between a line as printed when opened and as printed now, made in the file's own
 // line: the characters either side of it are found in the file's line by aligning it with the
 // print (a list marker, an escape, an entity or a reference link the library prints in its own
-// way stays as it was). The line as printed now where they are not.
-function spliceIntoFileLine(fileLine: string, before: string, after: string): string {
+// way stays as it was). Null where they are not.
+function spliceIntoFileLine(fileLine: string, before: string, after: string): string | null {
   let prefix = 0;
   while (prefix < before.length && prefix < after.length && before[prefix] === after[prefix]) prefix += 1;
   let suffix = 0;
@@ -141,30 +141,40 @@ function spliceIntoFileLine(fileLine: string, before: string, after: string): st
   const start = prefix === 0 ? 0 : (inFile.get(prefix - 1) ?? -2) + 1;
   // What follows the last changed character in the file's line (a hard break's blanks) stays.
   const end = changedEnd === prefix ? start : changedEnd < before.length ? (inFile.get(changedEnd) ?? -1) : (inFile.get(changedEnd - 1) ?? -2) + 1;
-  if (start < 0 || end < start) return after;
+  if (start < 0 || end < start) return null;
   return fileLine.slice(0, start) + after.slice(prefix, after.length - suffix) + fileLine.slice(end);
+}
+
+interface KeptLines {
+  text: string;
+  // Every line the file's own, or the file's with the change made inside it: the block has the
+  // file's lines, markers and indentation throughout.
+  lineForLine: boolean;
 }
 
 // The block as written now, with the file's own lines where the edit left them alone and, when
 // `splice`, the edit made inside the file's line where a line was changed in place; null when the
 // file's lines and the block as printed when opened do not correspond one for one.
-function keepUntouchedLines(fileLines: readonly string[], before: string, after: string, key: (line: string) => string, splice: boolean): string | null {
+function keepUntouchedLines(fileLines: readonly string[], before: string, after: string, key: (line: string) => string, splice: boolean): KeptLines | null {
   const beforeLines = before.split("\n");
   const afterLines = after.split("\n");
   if (fileLines.length !== beforeLines.length) return null;
   const result = [...afterLines];
+  let lineForLine = fileLines.length === afterLines.length;
   let [lastBefore, lastAfter] = [-1, -1];
   for (const [from, to] of [...matchBlocks(beforeLines.map(key), afterLines.map(key)), [beforeLines.length, afterLines.length] as const]) {
     // Lines changed one for one between two kept ones.
     if (splice && from - lastBefore === to - lastAfter) {
       for (let offset = 1; offset < from - lastBefore; offset += 1) {
-        result[lastAfter + offset] = spliceIntoFileLine(fileLines[lastBefore + offset], beforeLines[lastBefore + offset], afterLines[lastAfter + offset]);
+        const spliced = spliceIntoFileLine(fileLines[lastBefore + offset], beforeLines[lastBefore + offset], afterLines[lastAfter + offset]);
+        if (spliced === null) lineForLine = false;
+        else result[lastAfter + offset] = spliced;
       }
-    }
+    } else if (from - lastBefore > 1 || to - lastAfter > 1) lineForLine = false;
     if (from < beforeLines.length) result[to] = fileLines[from];
     [lastBefore, lastAfter] = [from, to];
   }
-  return result.join("\n");
+  return { text: result.join("\n"), lineForLine };
 }
 
 export function composeMarkdown(source: MarkdownSource, original: readonly SourceBlock[], current: readonly EditorBlock[]): string {
@@ -197,10 +207,12 @@ export function composeMarkdown(source: MarkdownSource, original: readonly Sourc
     const before = writtenText(node!.markdown());
     const key = lineKeys[type] ?? sameLine;
     const kept = keepUntouchedLines(fileLines, before, written, key, true);
-    // Read with the note's link definitions, which a reference link in it may need. A longer
-    // block is written anew.
-    if (kept !== null && kept !== written && kept.length <= mostCharsReadBack && block.readsAs(`${kept}\n\n${definitions()}`)) return kept;
-    return linesStandAlone.has(type) ? (keepUntouchedLines(fileLines, before, written, key, false) ?? written) : written;
+    if (kept !== null && kept.text !== written) {
+      // Read with the note's link definitions, which a reference link in it may need.
+      const readsBack = kept.text.length <= mostCharsReadBack ? block.readsAs(`${kept.text}\n\n${definitions()}`) : kept.lineForLine;
+      if (readsBack) return kept.text;
+    }
+    return linesStandAlone.has(type) ? (keepUntouchedLines(fileLines, before, written, key, false)?.text ?? written) : written;
   };
   const entries = arrange(original, current);
   const leading = original.length > 0 ? lines(0, original[0].firstLine) : text;
