@@ -31,6 +31,8 @@ const cases: Array<[string, string, string, string]> = [
   ["no line break at the end", lines("甲", "", "正文"), "正文", lines("甲", "", "新正文")],
   ["a fence left open at the end", lines("正文", "", "```js", "x", ""), "正文", lines("新正文", "", "```js", "x", "")],
   ["a table, edited in a cell", lines("正文", "", "|a|b|", "|-|-|", "|1|格|", "|2|x|", ""), "格", lines("正文", "", "|a|b|", "|-|-|", "| 1 | 新格 |", "|2|x|", "")],
+  ["a '~~~' fence, edited inside", lines("~~~js", "let 正文 = 1;", "~~~", ""), "正文", lines("~~~js", "let 新正文 = 1;", "~~~", "")],
+  ["an underlined heading, edited", lines("Title 标题", "=====", "", "正文", ""), "标题", lines("Title 新标题", "=====", "", "正文", "")],
   ["'*' bullets and nested indentation, edited in an item", lines("* one", "* 正文", "    * deep", ""), "正文", lines("* one", "* 新正文", "    * deep", "")],
   ["'1)' numbering, edited in an item", lines("1) first", "2) 正文", "3) third", ""), "正文", lines("1) first", "2) 新正文", "3) third", "")],
   ["'+' bullets and a task list, edited in a task", lines("+ a", "+ b", "", "- [ ] 甲", "- [x] 正文", ""), "正文", lines("+ a", "+ b", "", "- [ ] 甲", "- [x] 新正文", "")],

@@ -177,6 +177,9 @@ function keepUntouchedLines(fileLines: readonly string[], before: string, after:
   return { text: result.join("\n"), lineForLine };
 }
 
+const setextUnderline = /^ {0,3}(?:=+|-+)[ \t]*$/;
+const withUnderline = (kept: KeptLines | null, underline: string): KeptLines | null => kept && { ...kept, text: `${kept.text}\n${underline}` };
+
 export function composeMarkdown(source: MarkdownSource, original: readonly SourceBlock[], current: readonly EditorBlock[]): string {
   const { text, lineStarts, lineEnding } = source;
   const lines = (from: number, to: number) => text.slice(lineStarts[from], lineStarts[to]);
@@ -206,7 +209,10 @@ export function composeMarkdown(source: MarkdownSource, original: readonly Sourc
     const fileLines = blockText(replaces).replace(/(?:\r\n|\r|\n)$/, "").split(/\r\n|\r|\n/);
     const before = writtenText(node!.markdown());
     const key = lineKeys[type] ?? sameLine;
-    const kept = keepUntouchedLines(fileLines, before, written, key, true);
+    // A heading underlined in the file prints as one "#" line: its text line is matched with that
+    // line, and the underline stays.
+    const underline = type === "heading" && fileLines.length === 2 && setextUnderline.test(fileLines[1]) ? fileLines[1] : null;
+    const kept = underline === null ? keepUntouchedLines(fileLines, before, written, key, true) : withUnderline(keepUntouchedLines(fileLines.slice(0, 1), before, written, key, true), underline);
     if (kept !== null && kept.text !== written) {
       // Read with the note's link definitions, which a reference link in it may need.
       const readsBack = kept.text.length <= mostCharsReadBack ? block.readsAs(`${kept.text}\n\n${definitions()}`) : kept.lineForLine;
