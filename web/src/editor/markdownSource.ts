@@ -146,39 +146,44 @@ function spliceIntoFileLine(fileLine: string, before: string, after: string): st
 }
 
 interface KeptLines {
+  // The file's own lines where the edit left them alone, and the edit made inside the file's line
+  // where a line was changed in place.
   text: string;
-  // Every line the file's own, or the file's with the change made inside it: the block has the
-  // file's lines, markers and indentation throughout.
+  // The same with each changed line as printed now.
+  printedChanges: string;
+  // Every line of `text` the file's own, or the file's with the change made inside it: the block
+  // has the file's lines, markers and indentation throughout.
   lineForLine: boolean;
 }
 
-// The block as written now, with the file's own lines where the edit left them alone and, when
-// `splice`, the edit made inside the file's line where a line was changed in place; null when the
+// The block as written now, keeping what the edit left alone of the file's lines; null when the
 // file's lines and the block as printed when opened do not correspond one for one.
-function keepUntouchedLines(fileLines: readonly string[], before: string, after: string, key: (line: string) => string, splice: boolean): KeptLines | null {
+function keepUntouchedLines(fileLines: readonly string[], before: string, after: string, key: (line: string) => string): KeptLines | null {
   const beforeLines = before.split("\n");
   const afterLines = after.split("\n");
   if (fileLines.length !== beforeLines.length) return null;
-  const result = [...afterLines];
+  const spliced = [...afterLines];
+  const printed = [...afterLines];
   let lineForLine = fileLines.length === afterLines.length;
   let [lastBefore, lastAfter] = [-1, -1];
   for (const [from, to] of [...matchBlocks(beforeLines.map(key), afterLines.map(key)), [beforeLines.length, afterLines.length] as const]) {
     // Lines changed one for one between two kept ones.
-    if (splice && from - lastBefore === to - lastAfter) {
+    if (from - lastBefore === to - lastAfter) {
       for (let offset = 1; offset < from - lastBefore; offset += 1) {
-        const spliced = spliceIntoFileLine(fileLines[lastBefore + offset], beforeLines[lastBefore + offset], afterLines[lastAfter + offset]);
-        if (spliced === null) lineForLine = false;
-        else result[lastAfter + offset] = spliced;
+        const line = spliceIntoFileLine(fileLines[lastBefore + offset], beforeLines[lastBefore + offset], afterLines[lastAfter + offset]);
+        if (line === null) lineForLine = false;
+        else spliced[lastAfter + offset] = line;
       }
-    } else if (from - lastBefore > 1 || to - lastAfter > 1) lineForLine = false;
-    if (from < beforeLines.length) result[to] = fileLines[from];
+    } else lineForLine = false;
+    if (from < beforeLines.length) spliced[to] = printed[to] = fileLines[from];
     [lastBefore, lastAfter] = [from, to];
   }
-  return { text: result.join("\n"), lineForLine };
+  return { text: spliced.join("\n"), printedChanges: printed.join("\n"), lineForLine };
 }
 
 const setextUnderline = /^ {0,3}(?:=+|-+)[ \t]*$/;
-const withUnderline = (kept: KeptLines | null, underline: string): KeptLines | null => kept && { ...kept, text: `${kept.text}\n${underline}` };
+const withUnderline = (kept: KeptLines | null, underline: string): KeptLines | null =>
+  kept && { ...kept, text: `${kept.text}\n${underline}`, printedChanges: `${kept.printedChanges}\n${underline}` };
 
 export function composeMarkdown(source: MarkdownSource, original: readonly SourceBlock[], current: readonly EditorBlock[]): string {
   const { text, lineStarts, lineEnding } = source;
@@ -212,13 +217,14 @@ export function composeMarkdown(source: MarkdownSource, original: readonly Sourc
     // A heading underlined in the file prints as one "#" line: its text line is matched with that
     // line, and the underline stays.
     const underline = type === "heading" && fileLines.length === 2 && setextUnderline.test(fileLines[1]) ? fileLines[1] : null;
-    const kept = underline === null ? keepUntouchedLines(fileLines, before, written, key, true) : withUnderline(keepUntouchedLines(fileLines.slice(0, 1), before, written, key, true), underline);
-    if (kept !== null && kept.text !== written) {
+    const kept = underline === null ? keepUntouchedLines(fileLines, before, written, key) : withUnderline(keepUntouchedLines(fileLines.slice(0, 1), before, written, key), underline);
+    if (kept === null) return written;
+    if (kept.text !== written) {
       // Read with the note's link definitions, which a reference link in it may need.
       const readsBack = kept.text.length <= mostCharsReadBack ? block.readsAs(`${kept.text}\n\n${definitions()}`) : kept.lineForLine;
       if (readsBack) return kept.text;
     }
-    return linesStandAlone.has(type) ? (keepUntouchedLines(fileLines, before, written, key, false)?.text ?? written) : written;
+    return linesStandAlone.has(type) ? kept.printedChanges : written;
   };
   const entries = arrange(original, current);
   const leading = original.length > 0 ? lines(0, original[0].firstLine) : text;
